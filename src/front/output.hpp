@@ -1,0 +1,24 @@
+// Writing a line of output, stopping on a statement error, and writing to
+// standard error: the only ways the rest of the program prints.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+namespace velto {
+
+// Writes the pieces byte for byte (NUL included) and one line feed to
+// standard output, as one write while the output lock is held, so that the
+// line is out before anything that follows it. A failed write is given up
+// silently and the run goes on. Never allocates.
+void echo(std::initializer_list<std::string_view> pieces);
+
+// Writes `message` up to its first NUL byte and a line feed to standard error
+// and ends the process with `status` (clamped to 32 bits) through the exit path.
+[[noreturn]] void quit(std::string_view message, std::int64_t status);
+
+// Writes the bytes whole (NUL included) to standard error.
+void showErrorMessage(std::string_view bytes);
+
+}  // namespace velto

@@ -1,0 +1,44 @@
+// Start-up steps, each behind the platform it needs.
+#include "front/startup.hpp"
+
+#include <csignal>
+
+#include "front/command_line.hpp"
+#include "front/exit_path.hpp"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace velto {
+namespace {
+
+void putStandardStreamsInBinaryMode() {
+#if defined(_WIN32)
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+#endif
+}
+
+// A reader that goes away must not kill the run: its lines are lost without a
+// message (the failed write is ignored) and the run ends with its own status.
+void ignoreBrokenPipes() {
+#if !defined(_WIN32)
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+}  // namespace
+
+void startUp(int argc, char** argv) {
+  // Fatal-signal handlers are installed first of all (here, before anything else).
+  installOutOfMemoryHandler();
+  ignoreBrokenPipes();
+  putStandardStreamsInBinaryMode();
+  // The console code pages are switched here, right after binary mode.
+  setCommandLine(argc, argv);
+}
+
+}  // namespace velto

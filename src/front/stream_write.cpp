@@ -1,0 +1,76 @@
+// The platform's write call behind one function.
+#include "front/stream_write.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
+
+namespace velto {
+
+#if defined(_WIN32)
+
+bool writePieces(int fd, std::span<const std::string_view> pieces) {
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      // _write takes an unsigned int count; larger pieces go in slices.
+      const auto slice = static_cast<unsigned>(std::min<std::size_t>(piece.size(), 1u << 30));
+      const int written = _write(fd, piece.data(), slice);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      piece.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+  return true;
+}
+
+#else
+
+namespace {
+// echo writes at most a handful of pieces; longer lists go in batches.
+constexpr std::size_t maxGather = 16;
+}  // namespace
+
+bool writePieces(int fd, std::span<const std::string_view> pieces) {
+  while (!pieces.empty()) {
+    std::array<iovec, maxGather> vectors{};
+    const std::size_t batch = std::min(pieces.size(), maxGather);
+    for (std::size_t i = 0; i < batch; ++i) {
+      vectors[i].iov_base = const_cast<char*>(pieces[i].data());
+      vectors[i].iov_len = pieces[i].size();
+    }
+    std::size_t first = 0;
+    while (first < batch) {
+      const ssize_t written = writev(fd, vectors.data() + first, static_cast<int>(batch - first));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      // A short write: skip what the kernel took and go on with the rest.
+      auto left = static_cast<std::size_t>(written);
+      while (first < batch && left >= vectors[first].iov_len) {
+        left -= vectors[first].iov_len;
+        ++first;
+      }
+      if (first < batch) {
+        vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + left;
+        vectors[first].iov_len -= left;
+      }
+    }
+    pieces = pieces.subspan(batch);
+  }
+  return true;
+}
+
+#endif
+
+}  // namespace velto

@@ -1,0 +1,21 @@
+// Raw, unbuffered writes to the standard streams. Every byte a run prints
+// goes through here, so that each call reaches the kernel as one write.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace velto {
+
+inline constexpr int standardOutput = 1;
+inline constexpr int standardError = 2;
+
+// Writes the pieces one after another to `fd`, as a single system call where
+// the platform can gather them (writev) and the kernel takes them whole.
+// Interrupted writes are retried and short writes continued; on any other
+// error the rest is given up and false is returned. Never allocates.
+bool writePieces(int fd, std::span<const std::string_view> pieces);
+
+inline bool writeAll(int fd, std::string_view bytes) { return writePieces(fd, {&bytes, 1}); }
+
+}  // namespace velto

@@ -1,0 +1,14 @@
+// The let statement: name = rin(spacing, emphasis, depth).
+#pragma once
+
+#include <string_view>
+
+namespace velto {
+
+// Runs one trimmed line that begins with "let ": checks its shape, converts
+// the three arguments in order and stores the record under the name. Shape
+// faults are statement errors; conversion failures are raised. A failing
+// line stores nothing.
+void letStatement(std::string_view line);
+
+}  // namespace velto

@@ -1,0 +1,101 @@
+// Raw buffered reading of the script, one line at a time.
+#include "interp/script_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+
+#include "front/failure.hpp"
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace velto {
+namespace {
+
+int openForReading(std::string_view path) {
+  // A path with a NUL inside cannot be handed to the system at all.
+  if (path.find('\0') != std::string_view::npos) return -1;
+  const std::string terminated(path);
+#if defined(_WIN32)
+  return _open(terminated.c_str(), _O_RDONLY | _O_BINARY);
+#else
+  return open(terminated.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+[[noreturn]] void raiseReadError(int error) {
+  raiseFailure("IOError", "errno: " + std::to_string(error) + " `" + std::strerror(error) + "`", "raiseEIO");
+}
+
+// A line ends at LF; a CR right before that LF belongs to the line end.
+std::string_view withoutCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+ScriptFile::ScriptFile(std::string_view path) : fd_(openForReading(path)) {
+  if (fd_ < 0) raiseFailure("IOError", "cannot open: " + std::string(path), "open");
+}
+
+ScriptFile::~ScriptFile() {
+#if defined(_WIN32)
+  _close(fd_);
+#else
+  close(fd_);
+#endif
+}
+
+bool ScriptFile::refill() {
+  start_ = 0;
+  end_ = 0;
+  if (atEnd_) return false;
+  for (;;) {
+#if defined(_WIN32)
+    const int got = _read(fd_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
+#else
+    const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+#endif
+    if (got > 0) {
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      atEnd_ = true;
+      return false;
+    }
+    if (errno != EINTR) raiseReadError(errno);
+  }
+}
+
+std::optional<std::string_view> ScriptFile::nextLine() {
+  // Most lines lie whole in the buffer: hand out a view of them.
+  const char* pending = buffer_.data() + start_;
+  if (const void* lineFeed = std::memchr(pending, '\n', end_ - start_)) {
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - pending);
+    start_ += length + 1;
+    return withoutCarriageReturn({pending, length});
+  }
+  // The line runs past the buffer: gather it, refilling until its LF or the end.
+  longLine_.assign(pending, end_ - start_);
+  while (refill()) {
+    if (const void* lineFeed = std::memchr(buffer_.data(), '\n', end_)) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - buffer_.data());
+      longLine_.append(buffer_.data(), length);
+      start_ = length + 1;
+      return withoutCarriageReturn(longLine_);
+    }
+    longLine_.append(buffer_.data(), end_);
+  }
+  // Bytes after the last LF form a last line; none at all means no line.
+  if (longLine_.empty()) return std::nullopt;
+  return std::string_view(longLine_);
+}
+
+}  // namespace velto

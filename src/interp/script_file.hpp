@@ -1,0 +1,43 @@
+// Reading a script file line by line with raw, buffered reads.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velto {
+
+// An open script file. Lines end at LF; a CR directly before the LF is
+// dropped too; every other byte (a lone CR, NUL, byte 26) belongs to the line;
+// bytes after the last LF form a last line. The file is closed when the object
+// goes away, also while a failure passes through.
+class ScriptFile {
+ public:
+  static constexpr std::size_t bufferSize = 8000;
+
+  // Raises "IOError" "cannot open: " + path (routine "open").
+  explicit ScriptFile(std::string_view path);
+  ~ScriptFile();
+  ScriptFile(const ScriptFile&) = delete;
+  ScriptFile& operator=(const ScriptFile&) = delete;
+
+  // The next line, or nothing at the end of the file. The view stays valid
+  // until the next call. A line held whole in the read buffer is returned
+  // without copying; a longer one is gathered once. Raises "IOError"
+  // "errno: N `message`" (routine "raiseEIO") on a read error.
+  std::optional<std::string_view> nextLine();
+
+ private:
+  bool refill();
+
+  int fd_{-1};
+  std::array<char, bufferSize> buffer_{};
+  std::size_t start_{0};
+  std::size_t end_{0};
+  bool atEnd_{false};
+  std::string longLine_;
+};
+
+}  // namespace velto

@@ -1,0 +1,34 @@
+// Splitting and checking a text line, then handing it to the renderer.
+#include "interp/text_statement.hpp"
+
+#include <cstddef>
+
+#include "interp/statement_error.hpp"
+#include "interp/whitespace.hpp"
+#include "render/text_renderer.hpp"
+#include "values/var_table.hpp"
+
+namespace velto {
+namespace {
+
+constexpr std::string_view textOpen = "text(";
+
+}  // namespace
+
+void textStatement(std::string_view line) {
+  const std::string_view inner = line.substr(textOpen.size(), line.size() - textOpen.size() - 1);
+  const std::size_t comma = inner.find(',');
+  if (comma == std::string_view::npos) statementError("Invalid text() syntax: missing comma");
+
+  const std::string_view name = trim(inner.substr(0, comma));
+  const std::string_view quoted = trim(inner.substr(comma + 1));
+  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') {
+    statementError("Invalid text content syntax: ", quoted);
+  }
+  const std::string_view content = quoted.substr(1, quoted.size() - 2);
+
+  if (!vars.contains(name)) statementError("Undefined variable: ", name);
+  text(vars.lookup(name), content);
+}
+
+}  // namespace velto

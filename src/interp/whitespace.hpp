@@ -1,0 +1,28 @@
+// The whitespace of script lines and the trimming every statement applies.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace velto {
+
+// Space, tab, line feed, vertical tab, form feed and carriage return; nothing
+// else (in particular no byte of 128 and above) is whitespace.
+inline constexpr std::array<bool, 256> whitespaceBytes = [] {
+  std::array<bool, 256> table{};
+  for (const char byte : {' ', '\t', '\n', '\v', '\f', '\r'}) table[static_cast<unsigned char>(byte)] = true;
+  return table;
+}();
+
+constexpr bool isWhitespace(char byte) { return whitespaceBytes[static_cast<unsigned char>(byte)]; }
+
+// The bytes between the first and the last non-whitespace byte.
+constexpr std::string_view trim(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && isWhitespace(text[first])) ++first;
+  while (last > first && isWhitespace(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+}  // namespace velto

@@ -1,0 +1,61 @@
+// The renderer behind the text statement.
+#include "render/text_renderer.hpp"
+
+#include <string>
+
+#include "front/exit_path.hpp"
+#include "front/failure.hpp"
+#include "front/output.hpp"
+
+namespace velto {
+namespace {
+
+constexpr double lineSpacingUnit = 30.0;
+// 2^63: the first quotient whose count would not fit a signed 64-bit integer.
+constexpr double emptyLineLimit = 9223372036854775808.0;
+
+[[noreturn]] void raiseDepthOutOfRange(std::int64_t depth) {
+  raiseFailure("RangeDefect",
+               "value out of range: " + std::to_string(depth) + " notin 0 .. " + std::to_string(maxDepth),
+               "sysFatal");
+}
+
+// Sizes beyond what a string can ever hold are memory exhaustion too, not a
+// length error; a refused allocation itself ends the run in operator new.
+void checkStringSize(std::size_t size) {
+  if (size > std::string().max_size()) outOfMemory();
+}
+
+}  // namespace
+
+std::string_view chooseMarker(double emphasis) {
+  if (emphasis >= 1.0) return "\u2728 ";
+  if (emphasis >= 0.7) return "** ";
+  if (emphasis >= 0.4) return "\u2022 ";
+  return "- ";
+}
+
+std::int64_t emptyLineCount(double spacing) {
+  const double quotient = spacing / lineSpacingUnit;
+  if (quotient >= 1.0 && quotient < emptyLineLimit) return static_cast<std::int64_t>(quotient);
+  return 0;
+}
+
+void text(Rin record, std::string_view content) {
+  const std::string_view marker = chooseMarker(record.emphasis);
+  if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+  const auto indentationSize = 2 * static_cast<std::size_t>(record.depth);
+  checkStringSize(indentationSize);
+  const std::string indentation(indentationSize, ' ');
+
+  for (std::int64_t i = emptyLineCount(record.spacing); i > 0; --i) echo({});
+
+  const std::size_t lineSize = indentation.size() + marker.size() + content.size();
+  checkStringSize(lineSize);
+  std::string line;
+  line.reserve(lineSize);
+  line.append(indentation).append(marker).append(content);
+  echo({line});
+}
+
+}  // namespace velto

@@ -1,0 +1,30 @@
+// Rendering one record and one content: empty lines, then the indented,
+// marked line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "values/rin.hpp"
+
+namespace velto {
+
+// The bullet marker for an emphasis: thresholds 1.0, 0.7 and 0.4, tested in
+// that order with >=; NaN and everything below 0.4 get "- ".
+std::string_view chooseMarker(double emphasis);
+
+// The number of empty lines before the line: spacing / 30 truncated when the
+// quotient q satisfies 1 <= q < 2^63, else none (NaN, infinities, negatives).
+std::int64_t emptyLineCount(double spacing);
+
+// The largest depth whose indentation (2 x depth bytes) has a size in the
+// signed 64-bit range.
+inline constexpr std::int64_t maxDepth = 4611686018427387903;  // 2^62 - 1
+
+// Writes the empty lines and the line through echo, each flushed at once.
+// A depth outside 0 .. maxDepth raises "RangeDefect" before anything is
+// written; an indentation that does not fit in memory ends the run with
+// "out of memory", also before anything of the call is written.
+void text(Rin record, std::string_view content);
+
+}  // namespace velto

@@ -1,0 +1,58 @@
+// velto: runs one script file. The entry point and the top level, which wire
+// the command line to the interpreter and turn every ending into a status.
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "front/command_line.hpp"
+#include "front/exit_path.hpp"
+#include "front/failure.hpp"
+#include "front/file_status.hpp"
+#include "front/output.hpp"
+#include "front/report.hpp"
+#include "front/startup.hpp"
+#include "interp/parse_file.hpp"
+#include "values/var_table.hpp"
+
+namespace velto {
+namespace {
+
+// The script path exactly as argument 1 gave it.
+std::string script;
+
+// A command line with no element at all has no program name to show.
+std::string programName() { return paramCount() >= 0 ? paramStr(0) : std::string("velto"); }
+
+void runTopLevel() {
+  if (paramCount() != 1) {
+    echo({"Usage: ", programName(), " script.vlq"});
+    exitProcess(1);
+  }
+  script = paramStr(1);
+  if (!fileExists(script)) {
+    echo({"Error: file not found: ", script});
+    exitProcess(1);
+  }
+  parseFile(script);
+  std::string().swap(script);
+  vars.release();
+}
+
+}  // namespace
+}  // namespace velto
+
+int main(int argc, char** argv) {
+  velto::startUp(argc, argv);
+  try {
+    velto::runTopLevel();
+  } catch (const velto::Failure& failure) {
+    velto::reportUnhandledError(failure);
+    velto::exitProcess(1);
+  } catch (const std::bad_alloc&) {
+    // Allocations that bypass the new handler (none are expected) end the same way.
+    velto::outOfMemory();
+  } catch (const std::length_error&) {
+    velto::outOfMemory();
+  }
+  velto::exitProcess(0);
+}
