@@ -1,0 +1,98 @@
+// The output floor: reads a script once and writes a given output with one
+// write(2) per line, which is all that velto must do at the least.
+//
+// usage: velto_floor SCRIPT OUTPUT
+// SCRIPT is read once and dropped (the reading velto cannot avoid); OUTPUT
+// holds the bytes velto prints for it, written line by line. Both are read in
+// chunks so that the floor's memory stays small.
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velto {
+namespace {
+
+constexpr std::size_t chunkSize = 1 << 16;
+
+int openOrDie(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::perror(path);
+    _exit(2);
+  }
+  return fd;
+}
+
+// Like read(2), retried on interruption; a failure ends the floor.
+std::size_t readSome(int fd, char* into, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(fd, into, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) {
+      std::perror("read");
+      _exit(2);
+    }
+  }
+}
+
+// One write(2) per call unless the kernel takes less (never on a regular file
+// or /dev/null; a pipe takes lines of up to its capacity whole).
+void writeLine(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = write(1, bytes, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+void readAndDrop(const char* path) {
+  const int fd = openOrDie(path);
+  std::vector<char> chunk(chunkSize);
+  while (readSome(fd, chunk.data(), chunk.size()) > 0) {
+  }
+  close(fd);
+}
+
+void writeByLines(const char* path) {
+  const int fd = openOrDie(path);
+  std::vector<char> pending(chunkSize);
+  std::size_t held = 0;
+  for (;;) {
+    if (held == pending.size()) pending.resize(2 * pending.size());  // a line longer than the chunk
+    const std::size_t got = readSome(fd, pending.data() + held, pending.size() - held);
+    if (got == 0) break;
+    held += got;
+    std::size_t start = 0;
+    while (const void* lineFeed = std::memchr(pending.data() + start, '\n', held - start)) {
+      const auto end = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - pending.data()) + 1;
+      writeLine(pending.data() + start, end - start);
+      start = end;
+    }
+    std::memmove(pending.data(), pending.data() + start, held - start);
+    held -= start;
+  }
+  if (held > 0) writeLine(pending.data(), held);
+  close(fd);
+}
+
+}  // namespace
+}  // namespace velto
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: velto_floor SCRIPT OUTPUT\n", stderr);
+    return 2;
+  }
+  velto::readAndDrop(argv[1]);
+  velto::writeByLines(argv[2]);
+  return 0;
+}
