@@ -16,17 +16,32 @@ namespace {
 constexpr std::string_view lineFeed = "\n";
 
 // Keeps the bytes of one line together (the interrupt handler may run on
-// another thread on Windows).
+// another thread on Windows); also guards lineBuffer.
 std::mutex echoLock;
 
-// Lines of up to this many pieces go out with their line feed in one write;
-// no caller uses more than three.
+// A line that fits is gathered here with its line feed and written with one
+// write(2). A longer one goes out with one gathering write from where its
+// pieces lie, so that a long line is never copied (and never allocates).
+constexpr std::size_t lineBufferSize = std::size_t{1} << 16;
+std::array<char, lineBufferSize> lineBuffer;
+
+// Lines of up to this many pieces go out with their line feed in one
+// gathering write; no caller uses more than three.
 constexpr std::size_t maxEchoPieces = 8;
 
 }  // namespace
 
 void echo(std::initializer_list<std::string_view> pieces) {
   const std::lock_guard guard(echoLock);
+  std::size_t size = lineFeed.size();
+  for (const std::string_view piece : pieces) size += piece.size();
+  if (size <= lineBuffer.size()) {
+    char* end = lineBuffer.data();
+    for (const std::string_view piece : pieces) end = std::copy(piece.begin(), piece.end(), end);
+    *end = '\n';
+    writeAll(standardOutput, {lineBuffer.data(), size});
+    return;
+  }
   if (pieces.size() > maxEchoPieces) {
     writePieces(standardOutput, {pieces.begin(), pieces.size()});
     writeAll(standardOutput, lineFeed);

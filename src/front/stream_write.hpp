@@ -16,6 +16,8 @@ inline constexpr int standardError = 2;
 // error the rest is given up and false is returned. Never allocates.
 bool writePieces(int fd, std::span<const std::string_view> pieces);
 
-inline bool writeAll(int fd, std::string_view bytes) { return writePieces(fd, {&bytes, 1}); }
+// Writes the bytes with one write(2) (continued after a short write, retried
+// when interrupted); false on any other error. Never allocates.
+bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace velto
