@@ -1,6 +1,9 @@
 // The renderer behind the text statement.
 #include "render/text_renderer.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "front/exit_path.hpp"
@@ -19,6 +22,15 @@ constexpr double emptyLineLimit = 9223372036854775808.0;
                "value out of range: " + std::to_string(depth) + " notin 0 .. " + std::to_string(maxDepth),
                "sysFatal");
 }
+
+// Indentations of up to this many bytes (depth 2048) are views of one
+// constant run of spaces; only deeper ones are built in memory.
+constexpr std::size_t sharedIndentationSize = 4096;
+constexpr std::array<char, sharedIndentationSize> spaces = [] {
+  std::array<char, sharedIndentationSize> run{};
+  run.fill(' ');
+  return run;
+}();
 
 // Sizes beyond what a string can ever hold are memory exhaustion too, not a
 // length error; a refused allocation itself ends the run in operator new.
@@ -44,18 +56,22 @@ std::int64_t emptyLineCount(double spacing) {
 void text(Rin record, std::string_view content) {
   const std::string_view marker = chooseMarker(record.emphasis);
   if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+  // The indentation exists before the first empty line is written, so one
+  // that does not fit in memory ends the run with none of them out.
   const auto indentationSize = 2 * static_cast<std::size_t>(record.depth);
-  checkStringSize(indentationSize);
-  const std::string indentation(indentationSize, ' ');
+  std::string deepIndentation;
+  std::string_view indentation(spaces.data(), std::min(indentationSize, spaces.size()));
+  if (indentationSize > spaces.size()) {
+    checkStringSize(indentationSize);
+    deepIndentation.assign(indentationSize, ' ');
+    indentation = deepIndentation;
+  }
 
   for (std::int64_t i = emptyLineCount(record.spacing); i > 0; --i) echo({});
 
-  const std::size_t lineSize = indentation.size() + marker.size() + content.size();
-  checkStringSize(lineSize);
-  std::string line;
-  line.reserve(lineSize);
-  line.append(indentation).append(marker).append(content);
-  echo({line});
+  // echo composes the line with its line feed and writes it at once (a line
+  // too long for its buffer goes out in one gathering write, uncopied).
+  echo({indentation, marker, content});
 }
 
 }  // namespace velto
