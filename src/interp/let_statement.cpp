@@ -24,7 +24,8 @@ void letStatement(std::string_view line) {
   const std::size_t equals = declaration.find('=');
   if (equals == std::string_view::npos) statementError("Syntax error in let declaration: ", line);
 
-  const std::string_view name = trim(declaration.substr(0, equals));
+  // Hashing the name now starts loading its slot while the rest is parsed.
+  const VarTable::Key name = vars.key(trim(declaration.substr(0, equals)));
   const std::string_view expression = trim(declaration.substr(equals + 1));
   if (!expression.starts_with(constructorOpen) || !expression.ends_with(')')) {
     statementError("Invalid expression for let: ", expression);

@@ -27,8 +27,10 @@ void textStatement(std::string_view line) {
   }
   const std::string_view content = quoted.substr(1, quoted.size() - 2);
 
-  if (!vars.contains(name)) statementError("Undefined variable: ", name);
-  text(vars.lookup(name), content);
+  // One search answers both whether the name is there and what it holds.
+  const Rin* record = vars.find(name);
+  if (record == nullptr) statementError("Undefined variable: ", name);
+  text(*record, content);
 }
 
 }  // namespace velto

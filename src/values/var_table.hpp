@@ -1,42 +1,95 @@
 // The variable table: names (exact bytes) to records, for the whole run.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <functional>
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "values/rin.hpp"
 
 namespace velto {
 
+// An open-addressing hash table kept small, since every byte it touches for
+// a new name costs: an index of 16-byte slots (linear probing, at most half
+// full), each holding a name's hash and the number of its entry; entries
+// (record and name) added in order to blocks that are never moved; long
+// names packed into large blocks. A name's home slot is its hash's top bits,
+// so growing copies the index in order. Every hash match is confirmed by
+// length and bytes.
 class VarTable {
  public:
+  // A name with its hash, computed once per statement. Making it starts
+  // loading the name's slot, so that the table's memory arrives while the
+  // caller works on the rest of the line.
+  struct Key {
+    std::string_view name;
+    std::uint64_t hash{0};
+  };
+
+  Key key(std::string_view name) const;
+
   // Inserts the name or replaces its record. Copies both; may allocate
   // (refused memory ends the run with "out of memory").
-  void store(std::string_view name, const Rin& record);
+  void store(const Key& key, const Rin& record);
+  void store(std::string_view name, const Rin& record) { store(key(name), record); }
 
-  bool contains(std::string_view name) const;
+  // The record stored under the name, or null when there is none. The
+  // pointer stays valid until the table is released.
+  const Rin* find(const Key& key) const;
+  const Rin* find(std::string_view name) const { return find(key(name)); }
+
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
 
   // A copy of the record stored under `name`; raises "KeyError"
   // "key not found: " + name when there is none.
   Rin lookup(std::string_view name) const;
 
-  // Frees every entry.
+  // Frees every entry and every name.
   void release();
 
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return count_; }
 
  private:
-  // Hashes and compares whole names as bytes, and lets lookups take a
-  // string_view without building a temporary string.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+  // Names of up to 15 bytes lie in the entry itself, their length in the
+  // last byte, so that confirming a match reads no other memory. A longer
+  // name is kept in a name block: its address and its length (7 bytes, low
+  // byte first; no name in memory is longer) are stored here instead, and
+  // the last byte is longName.
+  struct Entry {
+    Rin record;
+    std::array<char, 16> name{};
   };
+  static constexpr std::size_t inlineNameSize = 15;
+  static constexpr unsigned char longName = 0xff;
+  static constexpr std::size_t longLengthBytes = 7;
 
-  std::unordered_map<std::string, Rin, NameHash, std::equal_to<>> entries_;
+  static std::string_view nameOf(const Entry& entry);
+
+  std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+  Entry& entry(std::uint64_t number) const;
+  Entry& addEntry(std::string_view name);
+  const char* keepName(std::string_view name);
+  void grow();
+
+  // number == 0 marks a free slot; otherwise it is the entry number + 1.
+  struct Slot {
+    std::uint64_t hash{0};
+    std::uint64_t number{0};
+  };
+  std::unique_ptr<Slot[]> slots_;
+  std::size_t capacity_{0};
+  int shift_{64};  // 64 - log2(capacity): a home slot is the hash's top bits
+  std::size_t count_{0};
+
+  std::vector<std::unique_ptr<Entry[]>> entryBlocks_;
+
+  // The bytes of every name, packed into blocks that are never moved.
+  std::vector<std::unique_ptr<char[]>> nameBlocks_;
+  char* blockFree_{nullptr};
+  std::size_t blockLeft_{0};
 };
 
 // The one table of the run; empty before the top level starts.
