@@ -1,11 +1,16 @@
 // Raw buffered reading of the script, one line at a time.
 #include "interp/script_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include <fcntl.h>
 
+#include "front/exit_path.hpp"
 #include "front/failure.hpp"
 
 #if defined(_WIN32)
@@ -39,6 +44,22 @@ std::string_view withoutCarriageReturn(std::string_view line) {
 }
 
 }  // namespace
+
+ScriptFile::LongLine::~LongLine() { std::free(bytes); }
+
+void ScriptFile::gather(const char* bytes, std::size_t size) {
+  LongLine& line = longLine_;
+  if (size > line.capacity - line.size) {
+    if (size > std::numeric_limits<std::size_t>::max() / 2 - line.size) outOfMemory();
+    const std::size_t capacity = std::max({2 * line.capacity, line.size + size, 2 * bufferSize});
+    void* grown = std::realloc(line.bytes, capacity);
+    if (grown == nullptr) outOfMemory();
+    line.bytes = static_cast<char*>(grown);
+    line.capacity = capacity;
+  }
+  if (size > 0) std::memcpy(line.bytes + line.size, bytes, size);
+  line.size += size;
+}
 
 ScriptFile::ScriptFile(std::string_view path) : fd_(openForReading(path)) {
   if (fd_ < 0) raiseFailure("IOError", "cannot open: " + std::string(path), "open");
@@ -83,19 +104,20 @@ std::optional<std::string_view> ScriptFile::nextLine() {
     return withoutCarriageReturn({pending, length});
   }
   // The line runs past the buffer: gather it, refilling until its LF or the end.
-  longLine_.assign(pending, end_ - start_);
+  longLine_.size = 0;
+  gather(pending, end_ - start_);
   while (refill()) {
     if (const void* lineFeed = std::memchr(buffer_.data(), '\n', end_)) {
       const auto length = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - buffer_.data());
-      longLine_.append(buffer_.data(), length);
+      gather(buffer_.data(), length);
       start_ = length + 1;
-      return withoutCarriageReturn(longLine_);
+      return withoutCarriageReturn({longLine_.bytes, longLine_.size});
     }
-    longLine_.append(buffer_.data(), end_);
+    gather(buffer_.data(), end_);
   }
   // Bytes after the last LF form a last line; none at all means no line.
-  if (longLine_.empty()) return std::nullopt;
-  return std::string_view(longLine_);
+  if (longLine_.size == 0) return std::nullopt;
+  return std::string_view(longLine_.bytes, longLine_.size);
 }
 
 }  // namespace velto

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace velto {
@@ -31,13 +30,26 @@ class ScriptFile {
 
  private:
   bool refill();
+  void gather(const char* bytes, std::size_t size);
 
   int fd_{-1};
   std::array<char, bufferSize> buffer_{};
   std::size_t start_{0};
   std::size_t end_{0};
   bool atEnd_{false};
-  std::string longLine_;
+  // A line longer than what the buffer holds is gathered here. It grows
+  // with realloc, which moves a large block by remapping its pages instead
+  // of copying them, so a long line costs about its own size in memory.
+  struct LongLine {
+    LongLine() = default;
+    LongLine(const LongLine&) = delete;
+    LongLine& operator=(const LongLine&) = delete;
+    ~LongLine();
+    char* bytes{nullptr};
+    std::size_t size{0};
+    std::size_t capacity{0};
+  };
+  LongLine longLine_;
 };
 
 }  // namespace velto
