@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <limits>
-#include <mutex>
+#include <thread>
 
 #include "front/exit_path.hpp"
 #include "front/stream_write.hpp"
@@ -16,8 +17,20 @@ namespace {
 constexpr std::string_view lineFeed = "\n";
 
 // Keeps the bytes of one line together (the interrupt handler may run on
-// another thread on Windows); also guards lineBuffer.
-std::mutex echoLock;
+// another thread on Windows); also guards lineBuffer. A plain flag rather
+// than a mutex: it is taken once per line and never contended, and nothing
+// that runs inside a signal handler writes through echo.
+std::atomic_flag echoLock = ATOMIC_FLAG_INIT;
+
+class EchoGuard {
+ public:
+  EchoGuard() {
+    while (echoLock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  ~EchoGuard() { echoLock.clear(std::memory_order_release); }
+  EchoGuard(const EchoGuard&) = delete;
+  EchoGuard& operator=(const EchoGuard&) = delete;
+};
 
 // A line that fits is gathered here with its line feed and written with one
 // write(2). A longer one goes out with one gathering write from where its
@@ -29,19 +42,7 @@ std::array<char, lineBufferSize> lineBuffer;
 // gathering write; no caller uses more than three.
 constexpr std::size_t maxEchoPieces = 8;
 
-}  // namespace
-
-void echo(std::initializer_list<std::string_view> pieces) {
-  const std::lock_guard guard(echoLock);
-  std::size_t size = lineFeed.size();
-  for (const std::string_view piece : pieces) size += piece.size();
-  if (size <= lineBuffer.size()) {
-    char* end = lineBuffer.data();
-    for (const std::string_view piece : pieces) end = std::copy(piece.begin(), piece.end(), end);
-    *end = '\n';
-    writeAll(standardOutput, {lineBuffer.data(), size});
-    return;
-  }
+void echoLongLine(std::initializer_list<std::string_view> pieces) {
   if (pieces.size() > maxEchoPieces) {
     writePieces(standardOutput, {pieces.begin(), pieces.size()});
     writeAll(standardOutput, lineFeed);
@@ -51,6 +52,22 @@ void echo(std::initializer_list<std::string_view> pieces) {
   const auto end = std::copy(pieces.begin(), pieces.end(), line.begin());
   *end = lineFeed;
   writePieces(standardOutput, {line.begin(), end + 1});
+}
+
+}  // namespace
+
+void echo(std::initializer_list<std::string_view> pieces) {
+  const EchoGuard guard;
+  char* end = lineBuffer.data();
+  // One byte stays free for the line feed.
+  std::size_t room = lineBuffer.size() - lineFeed.size();
+  for (const std::string_view piece : pieces) {
+    if (piece.size() > room) return echoLongLine(pieces);
+    end = std::copy(piece.begin(), piece.end(), end);
+    room -= piece.size();
+  }
+  *end++ = '\n';
+  writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())});
 }
 
 void quit(std::string_view message, std::int64_t status) {
