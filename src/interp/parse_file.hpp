@@ -1,19 +1,30 @@
 // The interpreter's main loop over the lines of one script.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace velto {
 
 enum class LineKind { blank, comment, let, text, unknown };
 
+// Whether `text` begins with `prefix`, byte for byte. A loop over a constant
+// prefix compiles to a few compares, where starts_with calls memcmp.
+constexpr bool beginsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] != prefix[i]) return false;
+  }
+  return true;
+}
+
 // Decides what a trimmed line is; the first matching rule wins, and every
 // test is an exact byte comparison.
 constexpr LineKind classifyLine(std::string_view trimmed) {
   if (trimmed.empty()) return LineKind::blank;
   if (trimmed.front() == '#') return LineKind::comment;
-  if (trimmed.starts_with("let ")) return LineKind::let;
-  if (trimmed.starts_with("text(") && trimmed.ends_with(')')) return LineKind::text;
+  if (beginsWith(trimmed, "let ")) return LineKind::let;
+  if (beginsWith(trimmed, "text(") && trimmed.back() == ')') return LineKind::text;
   return LineKind::unknown;
 }
 

@@ -16,13 +16,14 @@ inline constexpr std::array<bool, 256> whitespaceBytes = [] {
 
 constexpr bool isWhitespace(char byte) { return whitespaceBytes[static_cast<unsigned char>(byte)]; }
 
-// The bytes between the first and the last non-whitespace byte.
+// The bytes between the first and the last non-whitespace byte. (Built
+// from pointers rather than substr, whose range check costs on every line.)
 constexpr std::string_view trim(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && isWhitespace(text[first])) ++first;
-  while (last > first && isWhitespace(text[last - 1])) --last;
-  return text.substr(first, last - first);
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first < last && isWhitespace(*first)) ++first;
+  while (last > first && isWhitespace(last[-1])) --last;
+  return {first, static_cast<std::size_t>(last - first)};
 }
 
 }  // namespace velto
