@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -42,6 +44,35 @@ std::array<char, lineBufferSize> lineBuffer;
 // gathering write; no caller uses more than three.
 constexpr std::size_t maxEchoPieces = 8;
 
+// Copies a piece into the line buffer. Markers and indentations are a few
+// bytes: copying them with overlapping word moves saves a library call each.
+char* appendPiece(char* to, std::string_view piece) {
+  const char* from = piece.data();
+  const std::size_t size = piece.size();
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+  return to + size;
+}
+
 void echoLongLine(std::initializer_list<std::string_view> pieces) {
   if (pieces.size() > maxEchoPieces) {
     writePieces(standardOutput, {pieces.begin(), pieces.size()});
@@ -63,7 +94,7 @@ void echo(std::initializer_list<std::string_view> pieces) {
   std::size_t room = lineBuffer.size() - lineFeed.size();
   for (const std::string_view piece : pieces) {
     if (piece.size() > room) return echoLongLine(pieces);
-    end = std::copy(piece.begin(), piece.end(), end);
+    end = appendPiece(end, piece);
     room -= piece.size();
   }
   *end++ = '\n';

@@ -21,6 +21,23 @@ constexpr std::size_t nameBlockSize = std::size_t{1} << 16;
 // left mostly empty.
 constexpr std::size_t ownBlockThreshold = nameBlockSize / 8;
 
+// Equal names, without a library call for the short names nearly every
+// script uses: up to 16 bytes are compared with two overlapping loads each.
+bool sameName(std::string_view kept, std::string_view name) {
+  const std::size_t size = kept.size();
+  if (size != name.size()) return false;
+  const char* a = kept.data();
+  const char* b = name.data();
+  if (size > 16) return std::memcmp(a, b, size) == 0;
+  if (size >= 8) {
+    return ((detail::load64(a) ^ detail::load64(b)) | (detail::load64(a + size - 8) ^ detail::load64(b + size - 8))) == 0;
+  }
+  if (size >= 4) {
+    return ((detail::load32(a) ^ detail::load32(b)) | (detail::load32(a + size - 4) ^ detail::load32(b + size - 4))) == 0;
+  }
+  return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+}
+
 }  // namespace
 
 VarTable vars;
@@ -55,7 +72,7 @@ const Rin* VarTable::find(const Key& key) const {
     if (slot.number == 0) return nullptr;
     if (slot.hash != key.hash) continue;
     const Entry& found = entry(slot.number - 1);
-    if (nameOf(found) == key.name) return &found.record;
+    if (sameName(nameOf(found), key.name)) return &found.record;
   }
 }
 
@@ -71,7 +88,7 @@ void VarTable::store(const Key& key, const Rin& record) {
     }
     if (slot.hash != key.hash) continue;
     Entry& found = entry(slot.number - 1);
-    if (nameOf(found) == key.name) {
+    if (sameName(nameOf(found), key.name)) {
       found.record = record;
       return;
     }
