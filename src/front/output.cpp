@@ -18,10 +18,11 @@ namespace {
 
 constexpr std::string_view lineFeed = "\n";
 
-// Keeps the bytes of one line together (the interrupt handler may run on
-// another thread on Windows); also guards lineBuffer. A plain flag rather
-// than a mutex: it is taken once per line and never contended, and nothing
-// that runs inside a signal handler writes through echo.
+#if defined(_WIN32)
+
+// Keeps the bytes of one line together and guards lineBuffer: the console
+// interrupt handler runs on a thread of its own here. A plain flag rather
+// than a mutex: it is taken once per line and never contended.
 std::atomic_flag echoLock = ATOMIC_FLAG_INIT;
 
 class EchoGuard {
@@ -33,6 +34,22 @@ class EchoGuard {
   EchoGuard(const EchoGuard&) = delete;
   EchoGuard& operator=(const EchoGuard&) = delete;
 };
+
+#else
+
+// Elsewhere the process has one thread: signals arrive on it and their
+// handler writes to standard error, never through echo. A line that leaves
+// in one write(2) from that thread is already kept together, so there is
+// nothing to lock, and an atomic exchange per line (a measurable part of
+// echo) is saved.
+class EchoGuard {
+ public:
+  EchoGuard() = default;
+  EchoGuard(const EchoGuard&) = delete;
+  EchoGuard& operator=(const EchoGuard&) = delete;
+};
+
+#endif
 
 // A line that fits is gathered here with its line feed and written with one
 // write(2). A longer one goes out with one gathering write from where its
@@ -73,7 +90,8 @@ char* appendPiece(char* to, std::string_view piece) {
   return to + size;
 }
 
-void echoLongLine(std::initializer_list<std::string_view> pieces) {
+// Out of line, so that the common path keeps a small frame.
+[[gnu::noinline]] void echoLongLine(std::initializer_list<std::string_view> pieces) {
   if (pieces.size() > maxEchoPieces) {
     writePieces(standardOutput, {pieces.begin(), pieces.size()});
     writeAll(standardOutput, lineFeed);
@@ -88,7 +106,7 @@ void echoLongLine(std::initializer_list<std::string_view> pieces) {
 }  // namespace
 
 void echo(std::initializer_list<std::string_view> pieces) {
-  const EchoGuard guard;
+  [[maybe_unused]] const EchoGuard guard;
   char* end = lineBuffer.data();
   // One byte stays free for the line feed.
   std::size_t room = lineBuffer.size() - lineFeed.size();
