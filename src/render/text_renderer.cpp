@@ -48,30 +48,45 @@ std::string_view chooseMarker(double emphasis) {
 }
 
 std::int64_t emptyLineCount(double spacing) {
+  // Below 30 (and for NaN) the rounded quotient is below 1 as well, since
+  // rounding is monotonic and the largest double below 30, divided by 30,
+  // rounds to a double below 1: most records skip the division.
+  if (!(spacing >= lineSpacingUnit)) return 0;
   const double quotient = spacing / lineSpacingUnit;
   if (quotient >= 1.0 && quotient < emptyLineLimit) return static_cast<std::int64_t>(quotient);
   return 0;
 }
 
+namespace {
+
+// The empty lines, then the line itself: echo composes indentation, marker
+// and content with the line feed and writes them at once (a line too long
+// for its buffer goes out in one gathering write, uncopied).
+void writeLines(std::int64_t emptyLines, std::string_view indentation, std::string_view marker,
+                std::string_view content) {
+  for (std::int64_t i = emptyLines; i > 0; --i) echo({});
+  echo({indentation, marker, content});
+}
+
+// A depth beyond the shared run of spaces builds its indentation, before
+// the first empty line is written, so that one which does not fit in memory
+// ends the run with none of them out. Kept out of line: it is rare, and the
+// string it owns would otherwise weigh on every call.
+[[gnu::noinline]] void textDeep(std::size_t indentationSize, std::string_view marker, double spacing,
+                                std::string_view content) {
+  checkStringSize(indentationSize);
+  const std::string indentation(indentationSize, ' ');
+  writeLines(emptyLineCount(spacing), indentation, marker, content);
+}
+
+}  // namespace
+
 void text(Rin record, std::string_view content) {
   const std::string_view marker = chooseMarker(record.emphasis);
   if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
-  // The indentation exists before the first empty line is written, so one
-  // that does not fit in memory ends the run with none of them out.
   const auto indentationSize = 2 * static_cast<std::size_t>(record.depth);
-  std::string deepIndentation;
-  std::string_view indentation(spaces.data(), std::min(indentationSize, spaces.size()));
-  if (indentationSize > spaces.size()) {
-    checkStringSize(indentationSize);
-    deepIndentation.assign(indentationSize, ' ');
-    indentation = deepIndentation;
-  }
-
-  for (std::int64_t i = emptyLineCount(record.spacing); i > 0; --i) echo({});
-
-  // echo composes the line with its line feed and writes it at once (a line
-  // too long for its buffer goes out in one gathering write, uncopied).
-  echo({indentation, marker, content});
+  if (indentationSize > spaces.size()) return textDeep(indentationSize, marker, record.spacing, content);
+  writeLines(emptyLineCount(record.spacing), {spaces.data(), indentationSize}, marker, content);
 }
 
 }  // namespace velto
