@@ -151,13 +151,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("folder", type=Path)
     parser.add_argument("--smoke", action="store_true", help="the small sizes of bench/run --smoke")
+    parser.add_argument("--plain-numerals", action="store_true",
+                        help="no underscores, leading plus signs or words in let lines")
     args = parser.parse_args()
     args.folder.mkdir(parents=True, exist_ok=True)
     size = sizes(args.smoke)
     render_workload(args.folder, size["render_lines"])
-    let_workload(args.folder, "distinct", size["let_lines"], size["let_lines"], True)
+    full = not args.plain_numerals
+    let_workload(args.folder, "distinct", size["let_lines"], size["let_lines"], full)
     for names in size["let_names"]:
-        let_workload(args.folder, f"names_{names}", size["let_total"], names, True)
+        let_workload(args.folder, f"names_{names}", size["let_total"], names, full)
     repeated_script(args.folder / "ordinary.vlq", ordinary_block(), size["ordinary"])
     long_line_script(args.folder / "long_line.vlq", size["long_line"])
     print(f"workloads written to {args.folder}")
