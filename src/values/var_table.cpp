@@ -95,6 +95,8 @@ void VarTable::store(const Key& key, const Rin& record) {
   }
 }
 
+const Rin* VarTable::find(std::string_view name) const { return find(Key{name, hashName(name)}); }
+
 Rin VarTable::lookup(std::string_view name) const {
   const Rin* record = find(name);
   if (record == nullptr) raiseFailure("KeyError", "key not found: " + std::string(name), "lookup");

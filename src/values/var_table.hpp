@@ -39,7 +39,8 @@ class VarTable {
   // The record stored under the name, or null when there is none. The
   // pointer stays valid until the table is released.
   const Rin* find(const Key& key) const;
-  const Rin* find(std::string_view name) const { return find(key(name)); }
+  // (A text line looks its name up at once: no use starting a load early.)
+  const Rin* find(std::string_view name) const;
 
   bool contains(std::string_view name) const { return find(name) != nullptr; }
 
