@@ -5,10 +5,9 @@
 
 namespace velto {
 
-void raiseFailure(std::string_view kind, std::string message, std::string_view routine,
-                  std::source_location where) {
-  throw Failure{kind, std::move(message),
-                RaiseSite{routine, baseName(where.file_name()), static_cast<std::int64_t>(where.line())}};
+void raiseFailure(std::string_view kind, std::string message, std::string_view routine, const char* file,
+                  int line) {
+  throw Failure{kind, std::move(message), RaiseSite{routine, baseName(file), static_cast<std::int64_t>(line)}};
 }
 
 }  // namespace velto

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -33,8 +32,10 @@ constexpr std::string_view baseName(std::string_view path) {
 }
 
 // Throws a Failure whose raise site is the caller's line. The only way code of
-// this project raises; nothing but the top level catches.
+// this project raises; nothing but the top level catches. The caller's file and
+// line come from the compiler builtins rather than std::source_location, which
+// clang 14 cannot provide with libstdc++ 12.
 [[noreturn]] void raiseFailure(std::string_view kind, std::string message, std::string_view routine,
-                               std::source_location where = std::source_location::current());
+                               const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 }  // namespace velto
