@@ -108,7 +108,7 @@ std::string shown(const std::string& text) {
 
 TEST(Differential, EveryGeneratedFloatIsCorrectlyRounded) {
   NumeralMaker maker(0x5EED'0F'F10A7);
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const std::string text = i % 3 == 0 ? maker.hardNumeral() : maker.randomNumeral();
     const auto expected = reference::expectFloat(text);
     ASSERT_TRUE(expected.has_value()) << "generated an invalid numeral: " << shown(text);
@@ -134,10 +134,10 @@ TEST(Differential, EveryGeneratedFloatIsCorrectlyRounded) {
 // what the reference syntax accepts and rejects the rest with its message.
 TEST(Differential, AcceptsExactlyTheFloatSyntax) {
   NumeralMaker maker(20250101);
-  constexpr std::string_view alphabet = "0123456789_.eE+-nNaAiIfFx ";
+  constexpr std::string_view alphabet = "0123456789_.eE+-nNaAiIfFx :/";
   for (int i = 0; i < 20000; ++i) {
     std::string text;
-    const std::size_t length = maker.below(9);
+    const std::size_t length = maker.chance(20) ? 9 + maker.below(20) : maker.below(9);
     for (std::size_t k = 0; k < length; ++k) text += alphabet[maker.below(alphabet.size())];
     const auto expected = reference::expectFloat(text);
     try {
@@ -153,7 +153,7 @@ TEST(Differential, AcceptsExactlyTheFloatSyntax) {
 
 TEST(Differential, AcceptsExactlyTheIntegerSyntax) {
   NumeralMaker maker(64);
-  constexpr std::string_view alphabet = "0123456789_+-x.";
+  constexpr std::string_view alphabet = "0123456789_+-x.:/";
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const std::size_t length = maker.chance(20) ? 18 + maker.below(4) : maker.below(8);

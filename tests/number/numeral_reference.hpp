@@ -302,7 +302,9 @@ inline std::optional<FloatExpectation> expectFloat(std::string_view text) {
     }
     if (!isRun(exponent)) return std::nullopt;
     // Far beyond any text's fraction digits, a larger value changes nothing.
-    for (const char c : withoutUnderscores(exponent)) written = std::min<std::int64_t>(written * 10 + (c - '0'), 1'000'000'000'000'000);
+    for (const char c : withoutUnderscores(exponent)) {
+      if (written < 1'000'000'000'000'000) written = written * 10 + (c - '0');
+    }
     if (exponentNegative) written = -written;
   }
 

@@ -109,6 +109,9 @@ TEST(ParseFloat, RoundsAtTheEdgesOfTheDoubleRange) {
       {"-1e-1000", -0.0},
       {"1e99999999999999999999", infinity},
       {"1e-99999999999999999999", 0.0},
+      {"1e18446744073709551616", infinity},  // 2^64: must not wrap to 0
+      {"-1e-18446744073709551616", -0.0},
+      {"0e18446744073709551616", 0.0},
       {"-1e-99999999999999999999", -0.0},
       {"1e999", infinity},             // general path, overflow
       {"-1e999", -infinity},
@@ -211,6 +214,8 @@ TEST(ParseFloat, RejectsEverythingElseWithTheWholeText) {
            "1E-"sv, "1e_5"sv, "1e-_5"sv, "1ex"sv, "1.5.3"sv, "1e5.5"sv, "1e5e5"sv, "0x10"sv, "1 2"sv, " 1"sv,
            "1 "sv, "infinity"sv, "nan1"sv, "nan_"sv, "inf."sv, "inf5"sv, "nanx"sv, "in"sv, "na"sv, "--1"sv,
            "+-1"sv, "-+1"sv, ".."sv, "1,5"sv, "1\0"sv, "\0"sv, "1f"sv, "\xd9\xa1"sv,
+           // ':' and '/' border the digits in ASCII; eight characters are read at once
+           "1234567:"sv, "1234567/"sv, ":1234567"sv, "12345678:1234567"sv, "0.1234567/89"sv, "1e1234567:"sv,
        }) {
     expectInvalidFloat(text);
   }

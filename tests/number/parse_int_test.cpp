@@ -41,6 +41,8 @@ TEST(ParseInt, AcceptsSignedRunsOfDigitsAndUnderscores) {
       {"922337203685477580", 922337203685477580},
       {"-922337203685477580_8", smallest},  // the last digit decides at the edge
       {"922337203685477580_7", largest},
+      {"92233720368_54775807", largest},  // eight digits left, but too close to the edge to take at once
+      {"-92233720368_54775808", smallest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -71,6 +73,7 @@ TEST(ParseInt, RaisesTheRangeFailureBeforeLookingAtTheRest) {
            std::string("-9223372036854775809"), std::string("9_223_372_036_854_775_808"),
            std::string(20, '9'), std::string(20, '9') + "x", std::string(20, '9') + " 1", "-" + std::string(20, '9') + ".5",
            std::string("9223372036854775808e"), "1" + std::string(100, '0'), std::string(50, '0') + "9223372036854775808",
+           std::string("92233720368_99999999"), std::string("-92233720368_54775809"),
        }) {
     SCOPED_TRACE(text);
     const Raised raised = raisedBy(text);
@@ -85,7 +88,7 @@ TEST(ParseInt, RejectsEverythingElseWithTheWholeText) {
   for (const std::string_view text : {
            ""sv, "+"sv, "-"sv, "_1"sv, "+_1"sv, "-_1"sv, "1e5"sv, "1.0"sv, "1."sv, ".1"sv, "0x10"sv, "inf"sv,
            "nan"sv, "1 2"sv, " 1"sv, "1 "sv, "--1"sv, "+-1"sv, "1-"sv, "12a"sv, "1\0"sv, "9223372036854775807x"sv,
-           "-9223372036854775808_x"sv,
+           "-9223372036854775808_x"sv, "1234567:"sv, "1234567/"sv, "12345678:"sv,
        }) {
     SCOPED_TRACE("text: \"" + std::string(text) + "\"");
     const Raised raised = raisedBy(text);
