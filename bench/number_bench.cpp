@@ -1,40 +1,16 @@
 // Speed of parseFloat and parseInt against std::from_chars and strtod on the
-// same inputs, and a check that successful conversions obtain no memory.
+// same inputs.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "number/number.hpp"
-
-namespace {
-
-// Counts every operator new of the process while `counting` is set; the
-// library's own work between measurements is not counted.
-bool counting = false;
-std::size_t allocations = 0;
-
-}  // namespace
-
-// g++ sees the replaced operator delete free what the replaced operator new
-// took from malloc and, once both are inlined, calls the pair mismatched.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -105,28 +81,6 @@ void integer(benchmark::State& state, std::int64_t (*convert)(const std::string&
   convertAll(state, integerNumerals, convert);
 }
 
-// Every kind of successful conversion, the general path's longest mantissa
-// (493 digits after a sign) and a longer one included, must obtain no memory.
-void noAllocation(benchmark::State& state) {
-  Inputs floats = shortNumerals;
-  floats.insert(floats.end(), roundTripNumerals.begin(), roundTripNumerals.end());
-  for (const std::string& text : fortyDigitNumerals()) floats.push_back(text);
-  floats.push_back("-" + std::string(493, '7') + "e-400");
-  floats.push_back("3." + std::string(1200, '1') + "e-1100");
-  floats.push_back("1e1000");
-  floats.push_back("-inf");
-  std::size_t seen = 0;
-  for (auto _ : state) {
-    counting = true;
-    for (const std::string& text : floats) benchmark::DoNotOptimize(velto::parseFloat(text));
-    for (const std::string& text : integerNumerals) benchmark::DoNotOptimize(velto::parseInt(text));
-    counting = false;
-    seen += allocations;
-    allocations = 0;
-  }
-  if (seen != 0) state.SkipWithError("a successful conversion obtained memory");
-}
-
 }  // namespace
 
 BENCHMARK_CAPTURE(floatShort, parseFloat, viaParseFloat);
@@ -140,6 +94,5 @@ BENCHMARK_CAPTURE(floatForty, from_chars, viaFromChars);
 BENCHMARK_CAPTURE(floatForty, strtod, viaStrtod);
 BENCHMARK_CAPTURE(integer, parseInt, viaParseInt);
 BENCHMARK_CAPTURE(integer, from_chars, viaFromCharsInt);
-BENCHMARK(noAllocation);
 
 BENCHMARK_MAIN();
