@@ -25,16 +25,16 @@ IntScan rawParseInt(std::string_view text) {
   // one compare against lowest / 10 settles every digit but the rare edge.
   constexpr std::int64_t lowestTenth = lowest / 10;
   constexpr std::int64_t lowestLastDigit = -(lowest % 10);
-  // Eight digits at once while even 99999999 more cannot leave the range;
-  // every digit check inside such a block would pass.
+  // Leading blocks of eight digits are taken at once while even 99999999 more
+  // cannot leave the range (every digit check inside such a block would
+  // pass); the rest of the run goes one character at a time.
   constexpr std::int64_t blockLimit = (lowest + 99'999'999) / 100'000'000;
   std::int64_t value = 0;
-  for (;;) {
-    while (end - p >= 8 && value >= blockLimit && allEightDigits(loadEight(p))) {
-      value = value * 100'000'000 - static_cast<std::int64_t>(eightDigitsValue(loadEight(p)));
-      p += 8;
-    }
-    if (p == end) break;
+  while (end - p >= 8 && value >= blockLimit && allEightDigits(loadEight(p))) {
+    value = value * 100'000'000 - static_cast<std::int64_t>(eightDigitsValue(loadEight(p)));
+    p += 8;
+  }
+  for (; p != end; ++p) {
     const unsigned digit = digitValue(*p);
     if (digit < 10) {
       const auto signedDigit = static_cast<std::int64_t>(digit);
@@ -45,7 +45,6 @@ IntScan rawParseInt(std::string_view text) {
     } else if (*p != '_') {
       break;
     }
-    ++p;
   }
   if (!negative) {
     if (value == lowest) [[unlikely]] integerOutOfRangeError();

@@ -41,8 +41,11 @@ TEST(ParseInt, AcceptsSignedRunsOfDigitsAndUnderscores) {
       {"922337203685477580", 922337203685477580},
       {"-922337203685477580_8", smallest},  // the last digit decides at the edge
       {"922337203685477580_7", largest},
-      {"92233720368_54775807", largest},  // eight digits left, but too close to the edge to take at once
+      {"92233720368_54775807", largest},
       {"-92233720368_54775808", smallest},
+      // Eight digits left at a block boundary, but too close to the edge to take at once.
+      {"0000092233720368" "54775807", largest},
+      {"-0000092233720368" "54775808", smallest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -74,6 +77,7 @@ TEST(ParseInt, RaisesTheRangeFailureBeforeLookingAtTheRest) {
            std::string(20, '9'), std::string(20, '9') + "x", std::string(20, '9') + " 1", "-" + std::string(20, '9') + ".5",
            std::string("9223372036854775808e"), "1" + std::string(100, '0'), std::string(50, '0') + "9223372036854775808",
            std::string("92233720368_99999999"), std::string("-92233720368_54775809"),
+           std::string("0000092233720368" "99999999"), std::string("-0000092233720368" "54775809"),
        }) {
     SCOPED_TRACE(text);
     const Raised raised = raisedBy(text);
