@@ -15,8 +15,9 @@ struct FloatScan {
 // Reads a sign, then a word or a decimal numeral, and converts it. Stops at
 // the first character that cannot continue the numeral, so `used` equals the
 // text's length exactly when the whole text is one numeral. Magnitudes beyond
-// a double give infinity or zero. Never throws; allocates only for a mantissa
-// too long for the fixed conversion area, and not even then.
+// a double give infinity or zero. Never throws and never allocates: even
+// mantissas too long for the fixed conversion text are converted in a fixed
+// area of their own.
 FloatScan scanFloat(std::string_view text) noexcept;
 
 }  // namespace velto
