@@ -18,12 +18,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # the build touches nothing outside its folder. The UTF-8 locale makes wine
 # read the command line and file names as UTF-8; the overrides keep the first
 # start from offering to install Mono and Gecko.
-if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
-  find_program(VELTO_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-  find_program(VELTO_WINE64 wine64)
-  if(VELTO_WINE64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-            LC_ALL=C.UTF-8 ${VELTO_WINE64})
-  endif()
+find_program(VELTO_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(VELTO_WINE64 wine64)
+find_program(VELTO_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(VELTO_WINESERVER NAMES wineserver64 wineserver)
+set(VELTO_WINE_ENVIRONMENT
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LC_ALL=C.UTF-8)
+if(VELTO_WINE64 AND NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env ${VELTO_WINE_ENVIRONMENT} ${VELTO_WINE64})
 endif()

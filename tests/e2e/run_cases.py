@@ -24,6 +24,7 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 CASE_SUFFIXES = (".vlq", ".args")
@@ -100,13 +101,20 @@ def discover(cases_dir: Path):
 
 def run_case(command, program: str, folder: Path, name: str):
     """Returns a list of problems (empty when the case passes)."""
-    completed = subprocess.run(
-        command + case_arguments(folder, name),
-        cwd=folder,
-        stdin=subprocess.DEVNULL,
-        capture_output=True,
-        timeout=TIMEOUT_SECONDS,
-    )
+    # Output goes to files, not pipes: a helper that inherits the streams and
+    # outlives velto (wine's services do) must not keep the case waiting.
+    with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+        returncode = subprocess.run(
+            command + case_arguments(folder, name),
+            cwd=folder,
+            stdin=subprocess.DEVNULL,
+            stdout=stdout,
+            stderr=stderr,
+            timeout=TIMEOUT_SECONDS,
+        ).returncode
+        stdout.seek(0)
+        stderr.seek(0)
+        completed = subprocess.CompletedProcess(command, returncode, stdout.read(), stderr.read())
     problems = []
     substitute = lambda data: data.replace(b"{program}", program.encode("utf-8"))
     want_stdout = substitute(read_optional(folder / (name + ".stdout")))

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "front/failure.hpp"
+
 namespace velto {
 namespace {
 
@@ -96,6 +98,27 @@ TEST(ParseCmdLine, ProgramNameFollowsTheSameRules) {
       {R"(velto"a b" c)", {"veltoa b", "c"}},
   });
 }
+
+#if defined(_WIN32)
+// The process's own list comes from GetCommandLineW, whatever the entry point
+// was handed; the program name is the whole path that started the binary.
+TEST(ParamStr, SplitsTheProcessCommandLine) {
+  char program[] = "not this";
+  char* argv[] = {program};
+  setCommandLine(1, argv);
+  const std::int64_t count = paramCount();
+  ASSERT_GE(count, 0);
+  EXPECT_THAT(paramStr(0), testing::EndsWith("velto_unit_tests.exe"));
+  try {
+    paramStr(count + 1);
+    ADD_FAILURE() << "no failure past the end of the list";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind, "IndexDefect");
+    EXPECT_EQ(failure.message, "index " + std::to_string(count + 1) + " not in 0 .. " + std::to_string(count));
+    EXPECT_EQ(failure.raiseSite.routine, "paramStr");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace velto
