@@ -25,7 +25,7 @@ function(velto_windows_name out path)
   set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
-# The whole suite; the interpreter by its path, because as an imported target
+# The whole suite and the examples; the interpreter by its path, because as an imported target
 # it would be started through the emulator too.
 get_target_property(velto_folder velto RUNTIME_OUTPUT_DIRECTORY)
 if(NOT velto_folder)
@@ -39,6 +39,9 @@ add_test(NAME e2e_cases
           --velto "${velto_command}" --program "${velto_name}"
           --exceptions "${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows-exceptions.txt"
           "${CMAKE_CURRENT_SOURCE_DIR}/e2e/cases")
+add_test(NAME e2e_examples
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_cases.py"
+          --velto "${velto_command}" --program "${velto_name}" "${PROJECT_SOURCE_DIR}/examples")
 
 # The command-line cases again with the binary under a path with spaces: wine
 # quotes it on the command line, and the usage line must show it unquoted.
@@ -71,5 +74,6 @@ if(VELTO_WINESERVER AND VELTO_WINE64)
             "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" && { \"$0\" -p30 || [ $? -eq 2 ]; } && \"$1\" wineboot"
             "${VELTO_WINESERVER}" "${VELTO_WINE64}")
   set_tests_properties(wine_session PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
-  set_tests_properties(unit_tests e2e_cases e2e_program_path_with_spaces PROPERTIES FIXTURES_REQUIRED wine)
+  set_tests_properties(unit_tests e2e_cases e2e_examples e2e_program_path_with_spaces
+                       PROPERTIES FIXTURES_REQUIRED wine)
 endif()
