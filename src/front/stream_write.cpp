@@ -33,6 +33,8 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
   return true;
 }
 
+bool writeAll(int fd, std::string_view bytes) { return writePieces(fd, {&bytes, 1}); }
+
 #else
 
 namespace {
@@ -67,6 +69,18 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
       }
     }
     pieces = pieces.subspan(batch);
+  }
+  return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
 }
