@@ -43,16 +43,18 @@ void runTopLevel() {
 
 int main(int argc, char** argv) {
   velto::startUp(argc, argv);
+  int status = 0;
   try {
     velto::runTopLevel();
   } catch (const velto::Failure& failure) {
+    // Reported here, ended below: the failure is freed before the exit path runs.
     velto::reportUnhandledError(failure);
-    velto::exitProcess(1);
+    status = 1;
   } catch (const std::bad_alloc&) {
     // Allocations that bypass the new handler (none are expected) end the same way.
     velto::outOfMemory();
   } catch (const std::length_error&) {
     velto::outOfMemory();
   }
-  velto::exitProcess(0);
+  velto::exitProcess(status);
 }

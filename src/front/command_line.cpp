@@ -1,30 +1,121 @@
-// The argument list, built once and kept for the run.
+// The argument list, built once and kept for the run, and the Windows rules
+// for splitting a command line.
 #include "front/command_line.hpp"
 
+#include <cstddef>
+#include <utility>
+
 #include "front/failure.hpp"
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "front/utf16.hpp"
+#endif
 
 namespace velto {
 namespace {
 
 std::vector<std::string> arguments;
 
-}  // namespace
+constexpr bool separatesArguments(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
-void setCommandLine(int argc, char** argv) {
-  arguments.assign(argv, argv + argc);
+constexpr bool endsUnquotedArgument(char byte) { return byte == ' ' || byte == '\t'; }
+
+#if defined(_WIN32)
+
+bool argumentsBuilt = false;
+
+std::string processCommandLine() {
+  const wchar_t* line = GetCommandLineW();
+  std::u16string units;
+  for (const wchar_t* unit = line; *unit != L'\0'; ++unit) units += static_cast<char16_t>(*unit);
+  return utf16ToUtf8(units);
 }
 
-std::int64_t paramCount() { return static_cast<std::int64_t>(arguments.size()) - 1; }
+// Windows hands the process one text; it is split at the first use, as the
+// program's own start-up code would have done.
+const std::vector<std::string>& argumentList() {
+  if (!argumentsBuilt) {
+    arguments = parseCmdLine(processCommandLine());
+    argumentsBuilt = true;
+  }
+  return arguments;
+}
+
+#else
+
+const std::vector<std::string>& argumentList() { return arguments; }
+
+#endif
+
+}  // namespace
+
+void setCommandLine([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#if !defined(_WIN32)
+  arguments.assign(argv, argv + argc);
+#endif
+}
+
+std::vector<std::string> parseCmdLine(std::string_view text) {
+  std::vector<std::string> list;
+  std::size_t at = 0;
+  for (;;) {
+    while (at < text.size() && separatesArguments(text[at])) ++at;
+    if (at == text.size()) return list;
+
+    std::string argument;
+    bool quoted = false;
+    while (at < text.size()) {
+      const char byte = text[at];
+      if (!quoted && endsUnquotedArgument(byte)) break;
+      if (byte == '\\') {
+        const std::size_t run = text.find_first_not_of('\\', at);
+        const std::size_t count = (run == std::string_view::npos ? text.size() : run) - at;
+        at += count;
+        if (at < text.size() && text[at] == '"') {
+          argument.append(count / 2, '\\');
+          if (count % 2 == 1) {
+            argument += '"';
+            ++at;
+          }
+          // An even run leaves the quote to the quoting rules below.
+        } else {
+          argument.append(count, '\\');
+        }
+      } else if (byte == '"') {
+        if (!quoted) {
+          quoted = true;
+          ++at;
+        } else if (at + 1 < text.size() && text[at + 1] == '"') {
+          argument += '"';
+          at += 2;
+        } else {
+          ++at;
+          break;
+        }
+      } else {
+        argument += byte;
+        ++at;
+      }
+    }
+    list.push_back(std::move(argument));
+  }
+}
+
+std::int64_t paramCount() { return static_cast<std::int64_t>(argumentList().size()) - 1; }
 
 std::string paramStr(std::int64_t index) {
-  const auto count = static_cast<std::int64_t>(arguments.size());
+  const std::vector<std::string>& list = argumentList();
+  const auto count = static_cast<std::int64_t>(list.size());
   if (index < 0 || index >= count) {
     raiseFailure("IndexDefect",
                  count == 0 ? std::string("index out of bounds, the container is empty")
                             : "index " + std::to_string(index) + " not in 0 .. " + std::to_string(count - 1),
                  "paramStr");
   }
-  return arguments[static_cast<std::size_t>(index)];
+  return list[static_cast<std::size_t>(index)];
 }
 
 }  // namespace velto

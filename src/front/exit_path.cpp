@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <new>
 #include <string_view>
+#include <thread>
 
 #include "front/stream_write.hpp"
 
 #if defined(_WIN32)
-#include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -31,29 +33,53 @@ struct ExitProcList {
 
 ExitProcList exitProcs;
 
-// Set by the first ending; a second ending never runs the procedures again.
-std::atomic<bool> ending{false};
+// Set, under the list's lock, by the first ending that runs the procedures;
+// later endings never run them again.
+bool procsRan = false;
+
+#if defined(_WIN32)
+// Windows delivers Ctrl-C on a thread of its own, which must wait for the list
+// like any other thread; a fault on the thread that holds the list must not.
+std::atomic<DWORD> listOwner{0};
+#endif
 
 void lockList() {
-  while (exitProcs.lock.test_and_set(std::memory_order_acquire)) {
-  }
+  while (exitProcs.lock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+#if defined(_WIN32)
+  listOwner.store(GetCurrentThreadId(), std::memory_order_relaxed);
+#endif
 }
 
-void unlockList() { exitProcs.lock.clear(std::memory_order_release); }
+void unlockList() {
+#if defined(_WIN32)
+  listOwner.store(0, std::memory_order_relaxed);
+#endif
+  exitProcs.lock.clear(std::memory_order_release);
+}
 
-// Runs the procedures once, newest first. Returns false when another ending
-// got here first. A signal handler may interrupt addExitProc on the same
-// thread, so from there the list is only taken when it is free at once.
-bool runExitProcs(bool fromSignal) {
-  if (ending.exchange(true)) return false;
-  if (fromSignal) {
-    if (exitProcs.lock.test_and_set(std::memory_order_acquire)) return true;
-  } else {
-    lockList();
-  }
-  for (std::size_t i = exitProcs.count; i > 0; --i) exitProcs.procedures[i - 1]();
-  unlockList();
+// Inside a signal handler. On POSIX the handler runs on the interrupted
+// thread (there is only one), so a held list is held by the code it
+// interrupted: waiting would never end, and the list is taken only when it is
+// free at once. On Windows the interrupt comes on another thread, which waits
+// until the main thread lets go; only a fault on the holding thread itself
+// gives up.
+bool lockListFromSignal() {
+#if defined(_WIN32)
+  if (listOwner.load(std::memory_order_relaxed) == GetCurrentThreadId()) return false;
+  lockList();
   return true;
+#else
+  return !exitProcs.lock.test_and_set(std::memory_order_acquire);
+#endif
+}
+
+// Runs the procedures, newest first, unless an earlier ending already did.
+void runExitProcsLocked() {
+  if (!procsRan) {
+    procsRan = true;
+    for (std::size_t i = exitProcs.count; i > 0; --i) exitProcs.procedures[i - 1]();
+  }
+  unlockList();
 }
 
 [[noreturn]] void endNow(int status) {
@@ -68,20 +94,25 @@ bool runExitProcs(bool fromSignal) {
 
 void addExitProc(ExitProc procedure) {
   lockList();
-  if (exitProcs.count == exitProcCapacity) std::abort();
-  exitProcs.procedures[exitProcs.count++] = procedure;
+  const bool full = exitProcs.count == exitProcCapacity;
+  if (!full) exitProcs.procedures[exitProcs.count++] = procedure;
   unlockList();
+  // Aborting raises SIGABRT, whose handler takes the list: let go of it first.
+  if (full) std::abort();
 }
 
 void exitProcess(int status) {
-  if (!runExitProcs(false)) endNow(status);
+  lockList();
+  const bool first = !procsRan;
+  runExitProcsLocked();
+  if (!first) endNow(status);
   // Our output is written unbuffered, so there is nothing left to flush;
   // std::exit still runs the C++ runtime's own clean-up (and leak checkers).
   std::exit(status);
 }
 
 void exitProcessFromSignal(int status) {
-  runExitProcs(true);
+  if (lockListFromSignal()) runExitProcsLocked();
   endNow(status);
 }
 

@@ -12,13 +12,14 @@ using ExitProc = void (*)();
 void addExitProc(ExitProc procedure);
 
 // Runs the exit procedures and ends the process with `status`. Every ending
-// of a run goes through here; an ending that starts while another is already
-// running the procedures (a signal arriving during exit) ends the process at
-// once with its own status.
+// of a run goes through here. The procedures run once: an ending that comes
+// after another has run them ends the process at once with its own status.
 [[noreturn]] void exitProcess(int status);
 
 // The same ending for use inside a signal handler: only async-signal-safe
-// calls (the procedures themselves must be safe there too) and _exit.
+// calls (the procedures themselves must be safe there too) and _exit. An
+// interrupt delivered on a thread of its own (Windows) waits for the list's
+// lock; a handler that interrupted the code holding it skips the procedures.
 [[noreturn]] void exitProcessFromSignal(int status);
 
 // Memory exhaustion anywhere: "out of memory" on standard error and status 1,

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -32,9 +31,20 @@ constexpr std::string_view baseName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// A point in this project's source. std::source_location would do, but
+// clang 14 cannot provide it over libstdc++ 12; the builtins behind it can.
+struct SourcePoint {
+  const char* file{""};
+  std::int64_t line{0};
+
+  static constexpr SourcePoint current(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return SourcePoint{file, line};
+  }
+};
+
 // Throws a Failure whose raise site is the caller's line. The only way code of
 // this project raises; nothing but the top level catches.
 [[noreturn]] void raiseFailure(std::string_view kind, std::string message, std::string_view routine,
-                               std::source_location where = std::source_location::current());
+                               SourcePoint where = SourcePoint::current());
 
 }  // namespace velto

@@ -4,7 +4,9 @@
 #include <csignal>
 
 #include "front/command_line.hpp"
+#include "front/console_code_pages.hpp"
 #include "front/exit_path.hpp"
+#include "front/signals.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -22,6 +24,14 @@ void putStandardStreamsInBinaryMode() {
 #endif
 }
 
+// Only a Windows console has code pages; elsewhere the terminal's own
+// encoding applies and there is nothing to switch.
+void switchConsoleCodePages() {
+#if defined(_WIN32)
+  switchConsoleToUtf8(systemConsole());
+#endif
+}
+
 // A reader that goes away must not kill the run: its lines are lost without a
 // message (the failed write is ignored) and the run ends with its own status.
 void ignoreBrokenPipes() {
@@ -33,11 +43,11 @@ void ignoreBrokenPipes() {
 }  // namespace
 
 void startUp(int argc, char** argv) {
-  // Fatal-signal handlers are installed first of all (here, before anything else).
+  installSignalHandlers();
   installOutOfMemoryHandler();
   ignoreBrokenPipes();
   putStandardStreamsInBinaryMode();
-  // The console code pages are switched here, right after binary mode.
+  switchConsoleCodePages();
   setCommandLine(argc, argv);
 }
 

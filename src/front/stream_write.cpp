@@ -17,8 +17,6 @@ namespace velto {
 
 #if defined(_WIN32)
 
-bool writeAll(int fd, std::string_view bytes) { return writePieces(fd, {&bytes, 1}); }
-
 bool writePieces(int fd, std::span<const std::string_view> pieces) {
   for (std::string_view piece : pieces) {
     while (!piece.empty()) {
@@ -35,6 +33,8 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
   return true;
 }
 
+bool writeAll(int fd, std::string_view bytes) { return writePieces(fd, {&bytes, 1}); }
+
 #else
 
 namespace {
@@ -42,21 +42,9 @@ namespace {
 constexpr std::size_t maxGather = 16;
 }  // namespace
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 bool writePieces(int fd, std::span<const std::string_view> pieces) {
   while (!pieces.empty()) {
-    std::array<iovec, maxGather> vectors;
+    std::array<iovec, maxGather> vectors{};
     const std::size_t batch = std::min(pieces.size(), maxGather);
     for (std::size_t i = 0; i < batch; ++i) {
       vectors[i].iov_base = const_cast<char*>(pieces[i].data());
@@ -81,6 +69,18 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
       }
     }
     pieces = pieces.subspan(batch);
+  }
+  return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
 }

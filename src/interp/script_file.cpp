@@ -15,6 +15,8 @@
 
 #if defined(_WIN32)
 #include <io.h>
+
+#include "front/utf16.hpp"
 #else
 #include <unistd.h>
 #endif
@@ -25,10 +27,12 @@ namespace {
 int openForReading(std::string_view path) {
   // A path with a NUL inside cannot be handed to the system at all.
   if (path.find('\0') != std::string_view::npos) return -1;
-  const std::string terminated(path);
 #if defined(_WIN32)
-  return _open(terminated.c_str(), _O_RDONLY | _O_BINARY);
+  // The narrow call would read the path in the ANSI code page; the script's
+  // path is UTF-8, so it goes through the wide call.
+  return _wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY);
 #else
+  const std::string terminated(path);
   return open(terminated.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
 }

@@ -9,12 +9,13 @@ A case is a base name NAME in a cases folder with some of these files:
   NAME.stderr  the bytes expected on standard error (missing: none); a line
                "@raise-site ROUTINE" matches a raise-site line by its shape
   NAME.status  the expected exit status (missing: 0)
-In expected output, "{program}" stands for the program name velto was started as.
+In expected output, "{program}" stands for the program name velto was started as
+(the last word of --velto, unless --program names what velto sees instead).
 
 Each case runs with its own folder as the working directory, so paths in
 messages are the relative names written in the case files.
 
-usage: run_cases.py --velto "COMMAND PREFIX" [--exceptions FILE] CASES_DIR...
+usage: run_cases.py --velto "COMMAND PREFIX" [--program NAME] [--exceptions FILE] CASES_DIR...
 """
 
 import argparse
@@ -23,6 +24,7 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 CASE_SUFFIXES = (".vlq", ".args")
@@ -97,16 +99,22 @@ def discover(cases_dir: Path):
                 yield key
 
 
-def run_case(command, folder: Path, name: str):
+def run_case(command, program: str, folder: Path, name: str):
     """Returns a list of problems (empty when the case passes)."""
-    program = command[-1]
-    completed = subprocess.run(
-        command + case_arguments(folder, name),
-        cwd=folder,
-        stdin=subprocess.DEVNULL,
-        capture_output=True,
-        timeout=TIMEOUT_SECONDS,
-    )
+    # Output goes to files, not pipes: a helper that inherits the streams and
+    # outlives velto (wine's services do) must not keep the case waiting.
+    with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+        returncode = subprocess.run(
+            command + case_arguments(folder, name),
+            cwd=folder,
+            stdin=subprocess.DEVNULL,
+            stdout=stdout,
+            stderr=stderr,
+            timeout=TIMEOUT_SECONDS,
+        ).returncode
+        stdout.seek(0)
+        stderr.seek(0)
+        completed = subprocess.CompletedProcess(command, returncode, stdout.read(), stderr.read())
     problems = []
     substitute = lambda data: data.replace(b"{program}", program.encode("utf-8"))
     want_stdout = substitute(read_optional(folder / (name + ".stdout")))
@@ -124,6 +132,7 @@ def run_case(command, folder: Path, name: str):
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--velto", required=True, help="the command that starts velto, split like a shell would")
+    parser.add_argument("--program", help="the program name velto sees, when it is not the last word of --velto")
     parser.add_argument("--exceptions", help="file of cases that cannot hold on this platform, with reasons")
     parser.add_argument("cases", nargs="+", type=Path)
     options = parser.parse_args()
@@ -132,6 +141,7 @@ def main() -> int:
     # made absolute first.
     command = [str(Path(word).resolve()) if "/" in word and Path(word).exists() else word
                for word in shlex.split(options.velto)]
+    program = options.program if options.program is not None else command[-1]
     exceptions = load_exceptions(options.exceptions)
     passed = failed = skipped = 0
     for cases_dir in options.cases:
@@ -142,7 +152,7 @@ def main() -> int:
                 print(f"SKIP {label}: {exceptions[label]}")
                 skipped += 1
                 continue
-            problems = run_case(command, folder, name)
+            problems = run_case(command, program, folder, name)
             if problems:
                 failed += 1
                 print(f"FAIL {label}")

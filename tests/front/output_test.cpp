@@ -25,8 +25,14 @@ TEST(QuitDeathTest, WritesTheMessageUpToItsFirstNulAndALineFeed) {
 }
 
 TEST(QuitDeathTest, ClampsTheStatusTo32Bits) {
-  // 2^32 + 3 clamps to INT32_MAX, whose low byte the platform reports.
-  EXPECT_EXIT(quit("big", 4294967299), ExitedWithCode(255), Eq("big\n"));
+  // 2^32 + 3 clamps to INT32_MAX. Windows reports the whole 32-bit status,
+  // POSIX only its low byte.
+#if defined(_WIN32)
+  constexpr int reported = 2147483647;
+#else
+  constexpr int reported = 255;
+#endif
+  EXPECT_EXIT(quit("big", 4294967299), ExitedWithCode(reported), Eq("big\n"));
 }
 
 void sayFirst() { writeAll(standardError, "first registered\n"); }
@@ -44,6 +50,9 @@ TEST(ExitPathDeathTest, RunsExitProceduresNewestFirstAtEveryEnding) {
   EXPECT_EXIT((registerBoth(), exitProcessFromSignal(1)), ExitedWithCode(1), Eq(procedures));
 }
 
+// On Windows the list is split from the process's own command line and the
+// entry point's arguments are ignored, so this list cannot be handed in there.
+#if !defined(_WIN32)
 TEST(CommandLine, ParamStrRaisesIndexDefectOutsideTheList) {
   char program[] = "velto";
   char argument[] = "script.vlq";
@@ -71,6 +80,7 @@ TEST(CommandLine, ParamStrRaisesIndexDefectOutsideTheList) {
     EXPECT_EQ(failure.message, "index out of bounds, the container is empty");
   }
 }
+#endif
 
 }  // namespace
 }  // namespace velto

@@ -1,0 +1,98 @@
+// Speed of parseFloat and parseInt against std::from_chars and strtod on the
+// same inputs.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "number/number.hpp"
+
+namespace {
+
+using Inputs = std::vector<std::string>;
+
+// (a) short numerals, as scripts write them.
+const Inputs shortNumerals = {"60", "0.8", "1.5e3", "-0.25", "1", "30", "2.5", "0.125"};
+
+// (b) 16 and 17 significant digits, as printed round-trip doubles.
+const Inputs roundTripNumerals = {
+    "0.30000000000000004",    "2.2250738585072014e-308", "1.7976931348623157e308", "3.141592653589793",
+    "9007199254740993",       "0.1234567890123456",      "4.9406564584124654e-324", "2.718281828459045",
+};
+
+// (c) 40 significant digits with exponents across the double range.
+Inputs fortyDigitNumerals() {
+  std::mt19937_64 random(40);
+  Inputs numerals;
+  for (int i = 0; i < 8; ++i) {
+    std::string digits(1, static_cast<char>('1' + random() % 9));
+    while (digits.size() < 40) digits += static_cast<char>('0' + random() % 10);
+    const auto exponent = static_cast<int>(random() % 600) - 330;
+    numerals.push_back(digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent));
+  }
+  return numerals;
+}
+
+const Inputs integerNumerals = {"60", "1", "-42", "0", "123456789", "9223372036854775807", "-9223372036854775808",
+                                "1000000"};
+
+double viaParseFloat(const std::string& text) { return velto::parseFloat(text); }
+
+double viaFromChars(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+double viaStrtod(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+std::int64_t viaParseInt(const std::string& text) { return velto::parseInt(text); }
+
+std::int64_t viaFromCharsInt(const std::string& text) {
+  std::int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+template <typename Convert>
+void convertAll(benchmark::State& state, const Inputs& inputs, Convert convert) {
+  for (auto _ : state) {
+    for (const std::string& text : inputs) benchmark::DoNotOptimize(convert(text));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(inputs.size()));
+}
+
+void floatShort(benchmark::State& state, double (*convert)(const std::string&)) {
+  convertAll(state, shortNumerals, convert);
+}
+void floatRoundTrip(benchmark::State& state, double (*convert)(const std::string&)) {
+  convertAll(state, roundTripNumerals, convert);
+}
+void floatForty(benchmark::State& state, double (*convert)(const std::string&)) {
+  static const Inputs numerals = fortyDigitNumerals();
+  convertAll(state, numerals, convert);
+}
+void integer(benchmark::State& state, std::int64_t (*convert)(const std::string&)) {
+  convertAll(state, integerNumerals, convert);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(floatShort, parseFloat, viaParseFloat);
+BENCHMARK_CAPTURE(floatShort, from_chars, viaFromChars);
+BENCHMARK_CAPTURE(floatShort, strtod, viaStrtod);
+BENCHMARK_CAPTURE(floatRoundTrip, parseFloat, viaParseFloat);
+BENCHMARK_CAPTURE(floatRoundTrip, from_chars, viaFromChars);
+BENCHMARK_CAPTURE(floatRoundTrip, strtod, viaStrtod);
+BENCHMARK_CAPTURE(floatForty, parseFloat, viaParseFloat);
+BENCHMARK_CAPTURE(floatForty, from_chars, viaFromChars);
+BENCHMARK_CAPTURE(floatForty, strtod, viaStrtod);
+BENCHMARK_CAPTURE(integer, parseInt, viaParseInt);
+BENCHMARK_CAPTURE(integer, from_chars, viaFromCharsInt);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,10 @@
+// The failure for an integer numeral outside the signed 64-bit range.
+#pragma once
+
+namespace velto {
+
+// Raises "ValueError" "Parsed integer outside of valid range" (routine
+// "integerOutOfRangeError"). Allocates the failure's message.
+[[noreturn]] void integerOutOfRangeError();
+
+}  // namespace velto

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Runs every example of the user documentation and compares what velto prints.
+
+In a Markdown file, a fenced block marked `velto` is a script; the `stdout` and
+`stderr` blocks that follow it (before the next `velto` block) are what the
+run must print, and the exit status must be 1 exactly when a `stderr` block is
+given. A raise-site line in a `stderr` block is matched by its shape.
+
+usage: check_examples.py --velto PATH FILE.md...
+"""
+
+import argparse
+import importlib.util
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+FENCE = re.compile(r"^```(\w*)\s*$")
+
+spec = importlib.util.spec_from_file_location("run_cases", Path(__file__).parent.parent / "e2e" / "run_cases.py")
+run_cases = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(run_cases)
+
+
+def blocks(markdown: str):
+    """Yields (info, text, line number) for every fenced block."""
+    info, lines, start = None, [], 0
+    for number, line in enumerate(markdown.split("\n"), 1):
+        found = FENCE.match(line)
+        if info is None and found:
+            info, lines, start = found.group(1), [], number
+        elif info is not None and line.rstrip() == "```":
+            yield info, "".join(l + "\n" for l in lines), start
+            info = None
+        elif info is not None:
+            lines.append(line)
+
+
+def examples(markdown: str):
+    current = None
+    for info, text, line in blocks(markdown):
+        if info == "velto":
+            if current:
+                yield current
+            current = {"script": text, "stdout": "", "stderr": None, "line": line}
+        elif info in ("stdout", "stderr") and current is not None:
+            current[info] = text
+    if current:
+        yield current
+
+
+def as_expected_stderr(text: str) -> bytes:
+    """Turns shown raise-site lines into the runner's shape patterns."""
+    lines = []
+    for line in text.encode().split(b"\n"):
+        found = run_cases.RAISE_SITE.match(line)
+        lines.append(b"@raise-site " + found.group(4) if found and b"(" in line else line)
+    return b"\n".join(lines)
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--velto", required=True)
+    parser.add_argument("files", nargs="+", type=Path)
+    options = parser.parse_args()
+    velto = str(Path(options.velto).resolve())
+    passed = failed = 0
+    with tempfile.TemporaryDirectory() as folder:
+        script = Path(folder, "example.vlq")
+        for path in options.files:
+            for example in examples(path.read_text(encoding="utf-8")):
+                script.write_bytes(example["script"].encode())
+                completed = subprocess.run([velto, str(script)], stdin=subprocess.DEVNULL, capture_output=True,
+                                           timeout=60)
+                want_stderr = as_expected_stderr(example["stderr"] or "")
+                want_status = 1 if example["stderr"] is not None else 0
+                problems = []
+                if completed.stdout != example["stdout"].encode():
+                    problems.append(f"stdout {completed.stdout!r}, want {example['stdout'].encode()!r}")
+                if not run_cases.stderr_matches(completed.stderr, want_stderr):
+                    problems.append(f"stderr {completed.stderr!r}, want {want_stderr!r}")
+                if completed.returncode != want_status:
+                    problems.append(f"status {completed.returncode}, want {want_status}")
+                if problems:
+                    failed += 1
+                    print(f"FAIL {path}:{example['line']}")
+                    for problem in problems:
+                        print(f"    {problem}")
+                else:
+                    passed += 1
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed or passed == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,52 @@
+// The fatal-signal handlers: each handled signal ends the run with its line
+// on standard error and status 1. The signals are raised in the process
+// itself so that this also runs where they cannot be sent from outside
+// (Windows); tests/e2e/signals.py sends them to a running velto on POSIX.
+#include "front/signals.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "front/exit_path.hpp"
+#include "front/stream_write.hpp"
+
+namespace velto {
+namespace {
+
+void sayExitProcedure() { writeAll(standardError, "exit procedure\n"); }
+
+TEST(SignalsDeathTest, EachHandledSignalEndsWithItsLineAndStatus1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    int signal;
+    std::string line;
+  };
+  const Case cases[] = {
+      {SIGINT, "SIGINT: Interrupted by Ctrl-C.\n"},
+      {SIGSEGV, "SIGSEGV: Illegal storage access. (Attempt to read from nil?)\n"},
+      {SIGABRT, "SIGABRT: Abnormal termination.\n"},
+      {SIGFPE, "SIGFPE: Arithmetic error.\n"},
+      {SIGILL, "SIGILL: Illegal operation.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EXIT(
+        {
+          installSignalHandlers();
+          addExitProc(sayExitProcedure);
+          std::raise(c.signal);
+        },
+        testing::ExitedWithCode(1), testing::Eq(c.line + "exit procedure\n"));
+  }
+}
+
+TEST(Signals, OtherNumbersAreUnknown) {
+  EXPECT_EQ(signalMessage(SIGTERM), "unknown signal\n");
+  EXPECT_EQ(signalMessage(0), "unknown signal\n");
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,141 @@
+// The let and text statements in process: the exact record a let line
+// stores, what a failing conversion leaves behind, and what a line costs.
+#include "interp/let_statement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "front/failure.hpp"
+#include "interp/parse_file.hpp"
+#include "support/allocation_counter.hpp"
+#include "values/var_table.hpp"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace velto {
+namespace {
+
+using namespace std::string_literals;
+
+std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+class StatementTest : public ::testing::Test {
+ protected:
+  void SetUp() override { vars.release(); }
+  void TearDown() override { vars.release(); }
+
+  static void expectStored(std::string_view name, const Rin& want) {
+    ASSERT_TRUE(vars.contains(name));
+    const Rin got = vars.lookup(name);
+    EXPECT_EQ(bitsOf(got.spacing), bitsOf(want.spacing));
+    EXPECT_EQ(bitsOf(got.emphasis), bitsOf(want.emphasis));
+    EXPECT_EQ(got.depth, want.depth);
+  }
+};
+
+TEST_F(StatementTest, LetStoresTheThreeConvertedArgumentsUnderTheTrimmedName) {
+  struct Case {
+    std::string line;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"let a=rin(60,0.8,1)", "a"},
+      {"let  a \t=\v rin( 60 ,\f0.8\r, 1 )", "a"},
+      {"let two words = rin(60, 0.8, 1)", "two words"},
+      {"let = rin(60, 0.8, 1)", ""},
+      {"let  \t= rin(60, 0.8, 1)", ""},
+      {"let a,b(c) \"d\" = rin(60, 0.8, 1)", "a,b(c) \"d\""},
+      {"let n\0\xff = rin(60, 0.8, 1)"s, "n\0\xff"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    vars.release();
+    letStatement(c.line);
+    EXPECT_EQ(vars.size(), 1u);
+    expectStored(c.name, rin(60.0, 0.8, 1));
+  }
+}
+
+TEST_F(StatementTest, LetKeepsSignedZerosAndExtremeDepths) {
+  letStatement("let z = rin(-0, -0.0, -9223372036854775808)");
+  expectStored("z", rin(-0.0, -0.0, INT64_MIN));
+  letStatement("let z = rin(0, -inf, 9223372036854775807)");
+  expectStored("z", rin(0.0, -std::numeric_limits<double>::infinity(), INT64_MAX));
+}
+
+TEST_F(StatementTest, AFailingConversionStoresNothingAndNamesTheFirstBadArgument) {
+  letStatement("let a = rin(30, 0.7, 2)");
+  struct Case {
+    std::string line;
+    std::string message;
+    std::string routine;
+  };
+  const Case cases[] = {
+      {"let a = rin(x, y, z)", "invalid float: x", "parseFloat"},
+      {"let a = rin(0,  y , z)", "invalid float: y", "parseFloat"},
+      {"let a = rin(0, 0, 1.5 )", "invalid integer: 1.5", "parseInt"},
+      {"let a = rin(0, 0,)", "invalid integer: ", "parseInt"},
+      {"let b = rin(,,)", "invalid float: ", "parseFloat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    try {
+      letStatement(c.line);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind, "ValueError");
+      EXPECT_EQ(failure.message, c.message);
+      EXPECT_EQ(failure.raiseSite.routine, c.routine);
+    }
+    expectStored("a", rin(30, 0.7, 2));
+    EXPECT_FALSE(vars.contains("b"));
+  }
+}
+
+#if !defined(_WIN32)
+
+// The interpreter's own share of a line is nothing on the heap: a let line
+// that replaces a record allocates nothing, a text line no more than the
+// renderer's indentation and line.
+TEST_F(StatementTest, ALineAllocatesNothingBeyondTheRenderersTwo) {
+  const std::string name(100, 'n');  // beyond a small-string buffer
+  executeLine("let " + name + " = rin(30, 0.7, 20)");
+  const std::string letLine = "let " + name + " = rin(60, 0.8, 30)";
+  const std::string textLine = "text(" + name + ", \"" + std::string(200, 'c') + "\")";
+
+  std::fflush(stdout);
+  const int saved = dup(1);
+  const int sink = open("/dev/null", O_WRONLY);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(sink, 0);
+  dup2(sink, 1);
+  std::size_t letAllocations = 0;
+  std::size_t textAllocations = 0;
+  {
+    const testing::AllocationCounter counter;
+    executeLine(letLine);
+    letAllocations = counter.count();
+    executeLine(textLine);
+    textAllocations = counter.count() - letAllocations;
+  }
+  dup2(saved, 1);
+  close(saved);
+  close(sink);
+
+  EXPECT_EQ(letAllocations, 0u);
+  EXPECT_LE(textAllocations, 2u);
+  expectStored(name, rin(60, 0.8, 30));
+}
+
+#endif
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured build folder, unpacks it into a
+# scratch root and runs the installed velto on an installed example.
+# usage: check_deb.sh BUILD_DIR
+set -euo pipefail
+build_dir=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
+package=$(ls "$scratch"/out/*.deb)
+dpkg-deb --info "$package" | grep -q 'Package: velto'
+dpkg -x "$package" "$scratch/root"
+
+velto="$scratch/root/usr/bin/velto"
+test -x "$velto"
+test -f "$scratch/root/usr/share/man/man1/velto.1.gz"
+test -f "$scratch/root/usr/share/doc/velto/language.md"
+
+# The installed tour must print what the tour's expected output says.
+tour="$scratch/root/usr/share/doc/velto/examples/tour.vlq"
+expected="$(dirname "$0")/../../examples/tour.stdout"
+"$velto" "$tour" > "$scratch/tour.out"
+cmp "$scratch/tour.out" "$expected"
+echo "installed package runs: $(basename "$package")"
