@@ -10,7 +10,7 @@ status 0 with nothing on standard error, or status 1 with exactly one failure
 text of the system's forms; every printed line well formed; nothing printed
 after the failure.
 
-usage: random_scripts.py --velto PATH [--count N] [--seed S]
+usage: random_scripts.py --velto PATH [--count N] [--seed S] [--sanitized]
 """
 
 import argparse
@@ -198,8 +198,9 @@ def check_run(script: bytes, completed) -> list:
 
 
 class Generator:
-    def __init__(self, rng: random.Random):
+    def __init__(self, rng: random.Random, unallocatable_depths: bool):
         self.rng = rng
+        self.unallocatable_depths = unallocatable_depths
         self.names = [b"a", b"b", b"", b"two words", b"x\xff", b"n\0ul", b"A", b"a "]
 
     def pick(self, *choices):
@@ -234,9 +235,10 @@ class Generator:
         r = self.rng.random()
         if r < 0.7:
             return self.pick(b"", b"+") + str(self.rng.randint(0, 4)).encode()
-        return self.pick(b"-1", b"-0", b"007", b"1_0", b"4611686018427387904", b"4611686018427387903",
-                         b"2305843009213693952", b"9223372036854775807", b"-9223372036854775808",
-                         b"9223372036854775808", b"99999999999999999999x", b"", b"1.0", b"1e5", b"_1", b"0x1", b"3)")
+        unallocatable = (b"4611686018427387903", b"2305843009213693952") if self.unallocatable_depths else ()
+        return self.pick(b"-1", b"-0", b"007", b"1_0", b"4611686018427387904", b"9223372036854775807",
+                         b"-9223372036854775808", b"9223372036854775808", b"99999999999999999999x", b"", b"1.0",
+                         b"1e5", b"_1", b"0x1", b"3)", *unallocatable)
 
     def content(self) -> bytes:
         r = self.rng.random()
@@ -288,9 +290,12 @@ def main() -> int:
     parser.add_argument("--velto", required=True)
     parser.add_argument("--count", type=int, default=3000)
     parser.add_argument("--seed", type=int, default=20261220)
+    parser.add_argument("--sanitized", action="store_true",
+                        help="make no depth that cannot be allocated: a sanitizer's allocator aborts on those "
+                             "instead of letting velto report \"out of memory\"")
     options = parser.parse_args()
     velto = str(Path(options.velto).resolve())
-    generator = Generator(random.Random(options.seed))
+    generator = Generator(random.Random(options.seed), unallocatable_depths=not options.sanitized)
     failed = 0
     with tempfile.TemporaryDirectory() as folder:
         path = Path(folder, "generated.vlq")
