@@ -3,15 +3,18 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 #include "front/exit_path.hpp"
 #include "front/stream_write.hpp"
+
+#if defined(_WIN32)
+#include <atomic>
+#include <thread>
+#endif
 
 namespace velto {
 namespace {

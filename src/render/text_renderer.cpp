@@ -1,7 +1,6 @@
 // The renderer behind the text statement.
 #include "render/text_renderer.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
