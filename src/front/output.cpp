@@ -3,29 +3,25 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "front/exit_path.hpp"
 #include "front/stream_write.hpp"
-
-#if defined(_WIN32)
-#include <atomic>
-#include <thread>
-#endif
 
 namespace velto {
 namespace {
 
 constexpr std::string_view lineFeed = "\n";
 
-#if defined(_WIN32)
-
-// Keeps the bytes of one line together and guards lineBuffer: the console
-// interrupt handler runs on a thread of its own here. A plain flag rather
-// than a mutex: it is taken once per line and never contended.
+// Keeps the bytes of one line together and guards lineBuffer. On Windows the
+// console interrupt handler runs on a thread of its own; elsewhere a handler
+// interrupts this thread and writes only to standard error, so the lock is
+// never contended. A plain flag rather than a mutex: it is taken once per line.
 std::atomic_flag echoLock = ATOMIC_FLAG_INIT;
 
 class EchoGuard {
@@ -37,22 +33,6 @@ class EchoGuard {
   EchoGuard(const EchoGuard&) = delete;
   EchoGuard& operator=(const EchoGuard&) = delete;
 };
-
-#else
-
-// Elsewhere the process has one thread: signals arrive on it and their
-// handler writes to standard error, never through echo. A line that leaves
-// in one write(2) from that thread is already kept together, so there is
-// nothing to lock, and an atomic exchange per line (a measurable part of
-// echo) is saved.
-class EchoGuard {
- public:
-  EchoGuard() = default;
-  EchoGuard(const EchoGuard&) = delete;
-  EchoGuard& operator=(const EchoGuard&) = delete;
-};
-
-#endif
 
 // A line that fits is gathered here with its line feed and written with one
 // write(2). A longer one goes out with one gathering write from where its
@@ -109,7 +89,7 @@ char* appendPiece(char* to, std::string_view piece) {
 }  // namespace
 
 void echo(std::initializer_list<std::string_view> pieces) {
-  [[maybe_unused]] const EchoGuard guard;
+  const EchoGuard guard;
   char* end = lineBuffer.data();
   // One byte stays free for the line feed.
   std::size_t room = lineBuffer.size() - lineFeed.size();
