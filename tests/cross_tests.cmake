@@ -77,3 +77,9 @@ if(VELTO_WINESERVER AND VELTO_WINE64)
   set_tests_properties(unit_tests e2e_cases e2e_examples e2e_program_path_with_spaces
                        PROPERTIES FIXTURES_REQUIRED wine)
 endif()
+
+# The Windows zip: velto.exe that runs alone, the manual and the examples.
+if(WIN32)
+  add_test(NAME package_zip
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/package/check_zip.py" "${PROJECT_BINARY_DIR}")
+endif()
