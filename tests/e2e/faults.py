@@ -5,7 +5,6 @@ script path that exists but cannot be opened, and a script whose read fails.
 usage: faults.py --velto PATH [unittest options]
 """
 
-import argparse
 import os
 import re
 import socket
@@ -101,14 +100,6 @@ class UnreadableScript(unittest.TestCase):
         self.assert_report(completed, "raiseEIO", b"errno: 5 `Input/output error`")
 
 
-def main():
-    global VELTO
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--velto", required=True)
-    options, rest = parser.parse_known_args()
-    VELTO = str(Path(options.velto).resolve())
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    import velto_unittest
+    velto_unittest.main(sys.modules[__name__])

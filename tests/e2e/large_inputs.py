@@ -6,7 +6,6 @@ memory must stay bounded: a script is streamed, never held whole.
 usage: large_inputs.py --velto PATH [unittest options]
 """
 
-import argparse
 import hashlib
 import os
 import subprocess
@@ -83,14 +82,6 @@ class LargeInputs(unittest.TestCase):
         self.assertEqual(digest, expected.hexdigest())
 
 
-def main():
-    global VELTO
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--velto", required=True)
-    options, rest = parser.parse_known_args()
-    VELTO = str(Path(options.velto).resolve())
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    import velto_unittest
+    velto_unittest.main(sys.modules[__name__])
