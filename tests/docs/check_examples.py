@@ -10,7 +10,6 @@ usage: check_examples.py --velto PATH FILE.md...
 """
 
 import argparse
-import importlib.util
 import re
 import subprocess
 import sys
@@ -19,9 +18,9 @@ from pathlib import Path
 
 FENCE = re.compile(r"^```(\w*)\s*$")
 
-spec = importlib.util.spec_from_file_location("run_cases", Path(__file__).parent.parent / "e2e" / "run_cases.py")
-run_cases = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(run_cases)
+# The case runner's matching of raise-site lines and error texts.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+import run_cases  # noqa: E402
 
 
 def blocks(markdown: str):
