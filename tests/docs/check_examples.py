@@ -75,13 +75,7 @@ def main() -> int:
                                            timeout=60)
                 want_stderr = as_expected_stderr(example["stderr"] or "")
                 want_status = 1 if example["stderr"] is not None else 0
-                problems = []
-                if completed.stdout != example["stdout"].encode():
-                    problems.append(f"stdout {completed.stdout!r}, want {example['stdout'].encode()!r}")
-                if not run_cases.stderr_matches(completed.stderr, want_stderr):
-                    problems.append(f"stderr {completed.stderr!r}, want {want_stderr!r}")
-                if completed.returncode != want_status:
-                    problems.append(f"status {completed.returncode}, want {want_status}")
+                problems = run_cases.compare(completed, example["stdout"].encode(), want_stderr, want_status)
                 if problems:
                     failed += 1
                     print(f"FAIL {path}:{example['line']}")

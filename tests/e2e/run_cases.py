@@ -115,11 +115,16 @@ def run_case(command, program: str, folder: Path, name: str):
         stdout.seek(0)
         stderr.seek(0)
         completed = subprocess.CompletedProcess(command, returncode, stdout.read(), stderr.read())
-    problems = []
     substitute = lambda data: data.replace(b"{program}", program.encode("utf-8"))
     want_stdout = substitute(read_optional(folder / (name + ".stdout")))
     want_stderr = substitute(read_optional(folder / (name + ".stderr")))
     want_status = int(read_optional(folder / (name + ".status"), b"0").strip())
+    return compare(completed, want_stdout, want_stderr, want_status)
+
+
+def compare(completed, want_stdout: bytes, want_stderr: bytes, want_status: int):
+    """The differences between a finished run and what was expected of it."""
+    problems = []
     if completed.stdout != want_stdout:
         problems.append(f"stdout: want {want_stdout!r}\n            got  {completed.stdout!r}")
     if not stderr_matches(completed.stderr, want_stderr):
