@@ -44,6 +44,18 @@ std::array<char, lineBufferSize> lineBuffer;
 // gathering write; no caller uses more than three.
 constexpr std::size_t maxEchoPieces = 8;
 
+// Copies `size` bytes, where Word fits at most twice in them and at least
+// once, as two word moves that overlap in the middle.
+template <typename Word>
+void copyAsTwoWords(char* to, const char* from, std::size_t size) {
+  Word head{};
+  Word tail{};
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies a piece into the line buffer. Markers and indentations are a few
 // bytes: copying them with overlapping word moves saves a library call each.
 char* appendPiece(char* to, std::string_view piece) {
@@ -52,19 +64,9 @@ char* appendPiece(char* to, std::string_view piece) {
   if (size > 16) {
     std::memcpy(to, from, size);
   } else if (size >= 8) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
+    copyAsTwoWords<std::uint64_t>(to, from, size);
   } else if (size >= 4) {
-    std::uint32_t head = 0;
-    std::uint32_t tail = 0;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    copyAsTwoWords<std::uint32_t>(to, from, size);
   } else if (size > 0) {
     to[0] = from[0];
     to[size / 2] = from[size / 2];

@@ -76,13 +76,10 @@ def main() -> int:
                 want_stderr = as_expected_stderr(example["stderr"] or "")
                 want_status = 1 if example["stderr"] is not None else 0
                 problems = run_cases.compare(completed, example["stdout"].encode(), want_stderr, want_status)
-                if problems:
-                    failed += 1
-                    print(f"FAIL {path}:{example['line']}")
-                    for problem in problems:
-                        print(f"    {problem}")
-                else:
+                if run_cases.report(f"{path}:{example['line']}", problems):
                     passed += 1
+                else:
+                    failed += 1
     print(f"{passed} passed, {failed} failed")
     return 1 if failed or passed == 0 else 0
 

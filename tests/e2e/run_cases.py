@@ -134,6 +134,16 @@ def compare(completed, want_stdout: bytes, want_stderr: bytes, want_status: int)
     return problems
 
 
+def report(label: str, problems) -> bool:
+    """Prints a failed run's problems under its label; True when it passed."""
+    if not problems:
+        return True
+    print(f"FAIL {label}")
+    for problem in problems:
+        print(f"    {problem}")
+    return False
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--velto", required=True, help="the command that starts velto, split like a shell would")
@@ -157,14 +167,10 @@ def main() -> int:
                 print(f"SKIP {label}: {exceptions[label]}")
                 skipped += 1
                 continue
-            problems = run_case(command, program, folder, name)
-            if problems:
-                failed += 1
-                print(f"FAIL {label}")
-                for problem in problems:
-                    print(f"    {problem}")
-            else:
+            if report(label, run_case(command, program, folder, name)):
                 passed += 1
+            else:
+                failed += 1
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
     return 1 if failed or passed == 0 else 0
 
