@@ -16,6 +16,14 @@ namespace {
 constexpr std::string_view letKeyword = "let ";
 constexpr std::string_view constructorOpen = "rin(";
 constexpr std::size_t rinArgumentCount = 3;
+// How far the look ahead searches the next line for its "=": enough for
+// every name worth the trouble.
+constexpr std::size_t lookAheadBytes = 96;
+
+// The name of a let declaration: the text between "let " and the first "=".
+std::string_view declaredName(std::string_view declaration, std::size_t equals) {
+  return trim(declaration.substr(0, equals));
+}
 
 }  // namespace
 
@@ -25,7 +33,7 @@ void letStatement(std::string_view line) {
   if (equals == std::string_view::npos) statementError("Syntax error in let declaration: ", line);
 
   // Hashing the name now starts loading its slot while the rest is parsed.
-  const VarTable::Key name = vars.key(trim(declaration.substr(0, equals)));
+  const VarTable::Key name = vars.key(declaredName(declaration, equals));
   const std::string_view expression = trim(declaration.substr(equals + 1));
   if (!expression.starts_with(constructorOpen) || !expression.ends_with(')')) {
     statementError("Invalid expression for let: ", expression);
@@ -49,6 +57,17 @@ void letStatement(std::string_view line) {
   const double emphasis = parseFloat(arguments[1]);
   const std::int64_t depth = parseInt(arguments[2]);
   vars.store(name, rin(spacing, emphasis, depth));
+}
+
+void prefetchLetName(std::string_view upcoming) {
+  // A small table is in the cache anyway.
+  if (!vars.outgrewCaches()) return;
+  const std::string_view head = trim(upcoming.substr(0, lookAheadBytes));
+  if (!head.starts_with(letKeyword)) return;
+  // An "=" found on a later line only makes a useless prefetch.
+  const std::string_view declaration = head.substr(letKeyword.size());
+  const std::size_t equals = declaration.find('=');
+  if (equals != std::string_view::npos) vars.prefetch(declaredName(declaration, equals));
 }
 
 }  // namespace velto

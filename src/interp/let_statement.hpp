@@ -11,4 +11,9 @@ namespace velto {
 // line stores nothing.
 void letStatement(std::string_view line);
 
+// Starts loading the table memory of the name that a let line at the start
+// of `upcoming` would store, so that it arrives while the line before runs.
+// A guess from the first bytes only: it changes nothing and cannot fail.
+void prefetchLetName(std::string_view upcoming);
+
 }  // namespace velto

@@ -27,7 +27,11 @@ void executeLine(std::string_view trimmed) {
 
 void parseFile(std::string_view path) {
   ScriptFile script(path);
-  while (const auto line = script.nextLine()) executeLine(trim(*line));
+  while (const auto line = script.nextLine()) {
+    // A table lookup of a new name is a cache miss: start it one line early.
+    prefetchLetName(script.buffered());
+    executeLine(trim(*line));
+  }
 }
 
 }  // namespace velto

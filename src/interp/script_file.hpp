@@ -28,6 +28,10 @@ class ScriptFile {
   // "errno: N `message`" (routine "raiseEIO") on a read error.
   std::optional<std::string_view> nextLine();
 
+  // The bytes already read that follow the line last handed out: a look
+  // ahead that reads nothing from the file. Valid until the next nextLine.
+  std::string_view buffered() const { return {buffer_.data() + start_, end_ - start_}; }
+
  private:
   bool refill();
   void gather(const char* bytes, std::size_t size);

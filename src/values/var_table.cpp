@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "front/exit_path.hpp"
 #include "front/failure.hpp"
 #include "values/name_hash.hpp"
 
@@ -14,12 +15,13 @@ namespace velto {
 namespace {
 
 constexpr std::size_t firstCapacity = 64;  // a power of two, like every capacity
-constexpr int entryBlockBits = 12;
-constexpr std::size_t entryBlockSize = std::size_t{1} << entryBlockBits;
-constexpr std::size_t nameBlockSize = std::size_t{1} << 16;
+// Name blocks double from the first size to the last, so that a script with
+// a few long names takes little and one with millions takes few blocks.
+constexpr std::size_t firstNameBlock = std::size_t{1} << 16;
+constexpr std::size_t lastNameBlock = std::size_t{1} << 22;
 // Names longer than this get a block of their own, so that a block is never
 // left mostly empty.
-constexpr std::size_t ownBlockThreshold = nameBlockSize / 8;
+constexpr std::size_t ownBlockThreshold = firstNameBlock / 8;
 
 // Equal names, without a library call for the short names nearly every
 // script uses: up to 16 bytes are compared with two overlapping loads each.
@@ -44,8 +46,12 @@ VarTable vars;
 
 VarTable::Key VarTable::key(std::string_view name) const {
   const std::uint64_t hash = hashName(name);
-  if (capacity_ != 0) __builtin_prefetch(&slots_[home(hash)]);
+  if (capacity_ != 0) __builtin_prefetch(&slots()[home(hash)]);
   return {name, hash};
+}
+
+void VarTable::prefetch(std::string_view name) const {
+  if (capacity_ != 0) __builtin_prefetch(&slots()[home(hashName(name))]);
 }
 
 std::string_view VarTable::nameOf(const Entry& entry) {
@@ -60,39 +66,47 @@ std::string_view VarTable::nameOf(const Entry& entry) {
   return {bytes, length};
 }
 
+// Entry n is number n + firstEntryBlock counted from the start of block 0,
+// whose size is firstEntryBlock: its top bit names the block, the rest is
+// the place in it.
 VarTable::Entry& VarTable::entry(std::uint64_t number) const {
-  return entryBlocks_[static_cast<std::size_t>(number >> entryBlockBits)]
-                     [static_cast<std::size_t>(number & (entryBlockSize - 1))];
+  const std::uint64_t counted = number + firstEntryBlock;
+  const auto block = static_cast<int>(std::bit_width(counted)) - 1 - firstEntryBlockBits;
+  const std::uint64_t place = counted - (std::uint64_t{firstEntryBlock} << block);
+  return entryBlocks_[static_cast<std::size_t>(block)].as<Entry>()[place];
+}
+
+// The slot that holds the name, or the free slot that ends its probe
+// sequence. The index is never full, so there is one.
+std::size_t VarTable::probe(const Key& key) const {
+  const std::uint32_t hash = slotHash(key.hash);
+  for (std::size_t i = home(key.hash);; i = (i + 1) & (capacity_ - 1)) {
+    const Slot& slot = slots()[i];
+    if (slot.number == 0) return i;
+    if (slot.hash == hash && sameName(nameOf(entry(slot.number - 1)), key.name)) return i;
+  }
 }
 
 const Rin* VarTable::find(const Key& key) const {
   if (capacity_ == 0) return nullptr;
-  for (std::size_t i = home(key.hash);; i = (i + 1) & (capacity_ - 1)) {
-    const Slot& slot = slots_[i];
-    if (slot.number == 0) return nullptr;
-    if (slot.hash != key.hash) continue;
-    const Entry& found = entry(slot.number - 1);
-    if (sameName(nameOf(found), key.name)) return &found.record;
-  }
+  const Slot& slot = slots()[probe(key)];
+  return slot.number == 0 ? nullptr : &entry(slot.number - 1).record;
 }
 
 void VarTable::store(const Key& key, const Rin& record) {
-  // Grow first, so that the table stays at most half full with the new name.
-  if (2 * (count_ + 1) > capacity_) grow();
-  for (std::size_t i = home(key.hash);; i = (i + 1) & (capacity_ - 1)) {
-    Slot& slot = slots_[i];
-    if (slot.number == 0) {
-      addEntry(key.name).record = record;
-      slot = {key.hash, count_};  // count_ is now the new entry's number + 1
-      return;
-    }
-    if (slot.hash != key.hash) continue;
-    Entry& found = entry(slot.number - 1);
-    if (sameName(nameOf(found), key.name)) {
-      found.record = record;
-      return;
-    }
+  std::size_t at = capacity_ == 0 ? 0 : probe(key);
+  if (capacity_ != 0 && slots()[at].number != 0) {
+    entry(slots()[at].number - 1).record = record;
+    return;
   }
+  // A new name: the index stays at most half full with it.
+  if (2 * (count_ + 1) > capacity_) {
+    if (count_ == maxNames) outOfMemory();
+    grow();
+    at = probe(key);
+  }
+  addEntry(key.name).record = record;
+  slots()[at] = {slotHash(key.hash), static_cast<std::uint32_t>(count_)};  // count_ is now the entry's number + 1
 }
 
 const Rin* VarTable::find(std::string_view name) const { return find(Key{name, hashName(name)}); }
@@ -104,7 +118,11 @@ Rin VarTable::lookup(std::string_view name) const {
 }
 
 VarTable::Entry& VarTable::addEntry(std::string_view name) {
-  if ((count_ & (entryBlockSize - 1)) == 0) entryBlocks_.push_back(std::make_unique<Entry[]>(entryBlockSize));
+  const std::uint64_t counted = count_ + firstEntryBlock;
+  if (std::has_single_bit(counted)) {
+    const auto block = static_cast<int>(std::bit_width(counted)) - 1 - firstEntryBlockBits;
+    entryBlocks_[static_cast<std::size_t>(block)] = ZeroedBlock((firstEntryBlock << block) * sizeof(Entry));
+  }
   Entry& added = entry(count_);
   if (name.size() <= inlineNameSize) {
     std::copy(name.begin(), name.end(), added.name.begin());
@@ -124,14 +142,16 @@ VarTable::Entry& VarTable::addEntry(std::string_view name) {
 
 const char* VarTable::keepName(std::string_view name) {
   if (name.size() > ownBlockThreshold) {
-    nameBlocks_.push_back(std::make_unique_for_overwrite<char[]>(name.size()));
-    std::copy(name.begin(), name.end(), nameBlocks_.back().get());
-    return nameBlocks_.back().get();
+    nameBlocks_.emplace_back(name.size());
+    char* kept = nameBlocks_.back().as<char>();
+    std::copy(name.begin(), name.end(), kept);
+    return kept;
   }
   if (name.size() > blockLeft_) {
-    nameBlocks_.push_back(std::make_unique_for_overwrite<char[]>(nameBlockSize));
-    blockFree_ = nameBlocks_.back().get();
-    blockLeft_ = nameBlockSize;
+    blockLeft_ = std::clamp(2 * nameBlockSize_, firstNameBlock, lastNameBlock);
+    nameBlockSize_ = blockLeft_;
+    nameBlocks_.emplace_back(blockLeft_);
+    blockFree_ = nameBlocks_.back().as<char>();
   }
   char* kept = blockFree_;
   std::copy(name.begin(), name.end(), kept);
@@ -142,29 +162,32 @@ const char* VarTable::keepName(std::string_view name) {
 
 void VarTable::grow() {
   const std::size_t capacity = capacity_ == 0 ? firstCapacity : 2 * capacity_;
-  auto slots = std::make_unique<Slot[]>(capacity);
+  ZeroedBlock index(capacity * sizeof(Slot));
+  Slot* grown = index.as<Slot>();
   const int shift = 64 - std::countr_zero(capacity);
   // Home slots are the hash's top bits, so old slot i's names land at about
-  // 2i: the copy walks both indexes in order.
+  // 2i: the copy walks both indexes in order. A capacity of at most 2^32
+  // takes no more bits than a slot keeps.
   for (std::size_t i = 0; i < capacity_; ++i) {
-    const Slot& slot = slots_[i];
+    const Slot& slot = slots()[i];
     if (slot.number == 0) continue;
-    auto at = static_cast<std::size_t>(slot.hash >> shift);
-    while (slots[at].number != 0) at = (at + 1) & (capacity - 1);
-    slots[at] = slot;
+    auto at = static_cast<std::size_t>((std::uint64_t{slot.hash} << 32) >> shift);
+    while (grown[at].number != 0) at = (at + 1) & (capacity - 1);
+    grown[at] = slot;
   }
-  slots_ = std::move(slots);
+  index_ = std::move(index);
   capacity_ = capacity;
   shift_ = shift;
 }
 
 void VarTable::release() {
-  slots_.reset();
+  index_ = ZeroedBlock();
   capacity_ = 0;
   shift_ = 64;
   count_ = 0;
-  std::vector<std::unique_ptr<Entry[]>>().swap(entryBlocks_);
-  std::vector<std::unique_ptr<char[]>>().swap(nameBlocks_);
+  for (ZeroedBlock& block : entryBlocks_) block = ZeroedBlock();
+  std::vector<ZeroedBlock>().swap(nameBlocks_);
+  nameBlockSize_ = 0;
   blockFree_ = nullptr;
   blockLeft_ = 0;
 }

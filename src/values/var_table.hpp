@@ -4,21 +4,27 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "values/rin.hpp"
+#include "values/zeroed_block.hpp"
 
 namespace velto {
 
 // An open-addressing hash table kept small, since every byte it touches for
-// a new name costs: an index of 16-byte slots (linear probing, at most half
-// full), each holding a name's hash and the number of its entry; entries
-// (record and name) added in order to blocks that are never moved; long
-// names packed into large blocks. A name's home slot is its hash's top bits,
-// so growing copies the index in order. Every hash match is confirmed by
-// length and bytes.
+// a new name costs: an index of 8-byte slots (linear probing, at most half
+// full), each holding the top half of a name's hash and the number of its
+// entry; entries (record and name) added in order to blocks that are never
+// moved, each block twice the size of the one before; long names packed into
+// blocks of their own. A name's home slot is its hash's top bits, so growing
+// copies the index in order. Every hash match is confirmed by length and
+// bytes. The index and the large blocks are zeroed pages straight from the
+// system (see ZeroedBlock).
+//
+// The table holds at most maxNames names: the index then has 2^32 slots, all
+// that 32-bit hashes can place. Far more memory than a machine has would be
+// needed to get there; a name beyond it ends the run with "out of memory".
 class VarTable {
  public:
   // A name with its hash, computed once per statement. Making it starts
@@ -30,6 +36,12 @@ class VarTable {
   };
 
   Key key(std::string_view name) const;
+
+  // Starts loading the name's slot, for a statement still to come.
+  void prefetch(std::string_view name) const;
+  // Whether the index has outgrown the caches, so that looking a name up
+  // waits for memory unless its slot was prefetched.
+  bool outgrewCaches() const { return capacity_ > cachedSlots; }
 
   // Inserts the name or replaces its record. Copies both; may allocate
   // (refused memory ends the run with "out of memory").
@@ -53,6 +65,8 @@ class VarTable {
 
   std::size_t size() const { return count_; }
 
+  static constexpr std::size_t maxNames = std::size_t{1} << 31;
+
  private:
   // Names of up to 15 bytes lie in the entry itself, their length in the
   // last byte, so that confirming a match reads no other memory. A longer
@@ -71,24 +85,34 @@ class VarTable {
 
   std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
   Entry& entry(std::uint64_t number) const;
+  std::size_t probe(const Key& key) const;
   Entry& addEntry(std::string_view name);
   const char* keepName(std::string_view name);
   void grow();
 
   // number == 0 marks a free slot; otherwise it is the entry number + 1.
   struct Slot {
-    std::uint64_t hash{0};
-    std::uint64_t number{0};
+    std::uint32_t hash;  // the top half of the name's hash
+    std::uint32_t number;
   };
-  std::unique_ptr<Slot[]> slots_;
+  // 256 KiB of slots: what a core's own cache holds with room to spare.
+  static constexpr std::size_t cachedSlots = std::size_t{1} << 15;
+  static std::uint32_t slotHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  Slot* slots() const { return index_.as<Slot>(); }
+
+  ZeroedBlock index_;
   std::size_t capacity_{0};
   int shift_{64};  // 64 - log2(capacity): a home slot is the hash's top bits
   std::size_t count_{0};
 
-  std::vector<std::unique_ptr<Entry[]>> entryBlocks_;
+  // Block b holds firstEntryBlock << b entries; 26 blocks hold maxNames.
+  static constexpr int firstEntryBlockBits = 6;
+  static constexpr std::size_t firstEntryBlock = std::size_t{1} << firstEntryBlockBits;
+  std::array<ZeroedBlock, 32 - firstEntryBlockBits> entryBlocks_;
 
-  // The bytes of every name, packed into blocks that are never moved.
-  std::vector<std::unique_ptr<char[]>> nameBlocks_;
+  // The bytes of every long name, packed into blocks that are never moved.
+  std::vector<ZeroedBlock> nameBlocks_;
+  std::size_t nameBlockSize_{0};  // of the last shared block
   char* blockFree_{nullptr};
   std::size_t blockLeft_{0};
 };

@@ -100,6 +100,20 @@ TEST_F(ScriptFileTest, ReadsLinesLongerThanTheBufferWhole) {
             std::vector<std::string>{std::string(ScriptFile::bufferSize, 'w')});
 }
 
+TEST_F(ScriptFileTest, BufferedShowsTheBytesAfterTheLineHandedOut) {
+  const std::string longLine(2 * ScriptFile::bufferSize, 'x');
+  std::ofstream(path_, std::ios::binary) << "a\r\nlet b = rin(0, 0, 0)\n" << longLine << "\nend";
+  ScriptFile file(path_);
+  ASSERT_EQ(file.nextLine(), "a");
+  EXPECT_TRUE(file.buffered().starts_with("let b = rin(0, 0, 0)\nxxx"));
+  ASSERT_EQ(file.nextLine(), "let b = rin(0, 0, 0)");
+  ASSERT_EQ(file.nextLine(), longLine);
+  EXPECT_EQ(file.buffered(), "end");
+  ASSERT_EQ(file.nextLine(), "end");
+  EXPECT_EQ(file.buffered(), "");
+  EXPECT_EQ(file.nextLine(), std::nullopt);
+}
+
 TEST(ScriptFile, RaisesCannotOpenWithThePath) {
   try {
     ScriptFile file("/nonexistent/dir/x.vlq");

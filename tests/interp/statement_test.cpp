@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "front/failure.hpp"
 #include "interp/parse_file.hpp"
@@ -62,6 +63,28 @@ TEST_F(StatementTest, LetStoresTheThreeConvertedArgumentsUnderTheTrimmedName) {
     EXPECT_EQ(vars.size(), 1u);
     expectStored(c.name, rin(60.0, 0.8, 1));
   }
+}
+
+TEST_F(StatementTest, LookingAheadAtALetLineChangesNothing) {
+  // Enough names for the table to outgrow the caches, where the look ahead
+  // starts working.
+  constexpr int names = 40000;
+  for (int i = 0; i < names; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
+  ASSERT_TRUE(vars.outgrewCaches());
+  const std::string upcoming[] = {
+      "", "let", "let ", "let =", "let n1 = rin(0, 0, 0)\n", " \t let new = rin(0, 0, 0)",
+      "let no equals sign\nlet n2 = rin(1, 1, 1)", "let " + std::string(200, 'x') + " = rin(0, 0, 0)",
+      "text(n1, \"x\")", "\nlet n3 = rin(0, 0, 0)"};
+  for (const std::string& bytes : upcoming) {
+    SCOPED_TRACE(bytes);
+    // An exactly sized copy, so that a read past the end is caught by the
+    // sanitizers.
+    const std::vector<char> exact(bytes.begin(), bytes.end());
+    prefetchLetName({exact.data(), exact.size()});
+  }
+  EXPECT_EQ(vars.size(), static_cast<std::size_t>(names));
+  expectStored("n1", rin(1, 0, 1));
+  EXPECT_FALSE(vars.contains("new"));
 }
 
 TEST_F(StatementTest, LetKeepsSignedZerosAndExtremeDepths) {

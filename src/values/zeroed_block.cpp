@@ -1,0 +1,85 @@
+// Zero-filled blocks: huge pages from mmap for large ones on Linux, calloc
+// for the rest.
+#include "values/zeroed_block.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "front/exit_path.hpp"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace velto {
+namespace {
+
+#if defined(__linux__)
+// The huge page size of x86-64 and of most arm64 kernels. Blocks from this
+// size on are mapped whole and aligned to it; smaller ones would waste most
+// of a huge page.
+constexpr std::size_t hugePage = std::size_t{2} << 20;
+
+std::size_t mappedSize(std::size_t size) { return (size + hugePage - 1) & ~(hugePage - 1); }
+
+// Maps `size` (a multiple of hugePage) bytes aligned to hugePage: more is
+// mapped, then the ends that break the alignment are given back.
+void* mapAligned(std::size_t size) {
+  const std::size_t spare = hugePage;
+  void* mapped = mmap(nullptr, size + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + hugePage - 1) & ~std::uintptr_t{hugePage - 1};
+  const std::size_t head = aligned - start;
+  if (head != 0) munmap(mapped, head);
+  if (spare - head != 0) munmap(reinterpret_cast<void*>(aligned + size), spare - head);
+  void* block = reinterpret_cast<void*>(aligned);
+  // Only advice: where huge pages are off or exhausted, small pages serve.
+  madvise(block, size, MADV_HUGEPAGE);
+  return block;
+}
+#endif
+
+}  // namespace
+
+ZeroedBlock::ZeroedBlock(std::size_t size) : size_(size) {
+  if (size == 0) return;
+#if defined(__linux__)
+  if (size >= hugePage) {
+    if (size > SIZE_MAX - 2 * hugePage) outOfMemory();
+    data_ = mapAligned(mappedSize(size));
+    if (data_ == nullptr) outOfMemory();
+    return;
+  }
+#endif
+  data_ = std::calloc(size, 1);
+  if (data_ == nullptr) outOfMemory();
+}
+
+ZeroedBlock& ZeroedBlock::operator=(ZeroedBlock&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = other.data_;
+    size_ = other.size_;
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  return *this;
+}
+
+void ZeroedBlock::release() {
+  if (data_ == nullptr) return;
+#if defined(__linux__)
+  if (size_ >= hugePage) {
+    munmap(data_, mappedSize(size_));
+  } else {
+    std::free(data_);
+  }
+#else
+  std::free(data_);
+#endif
+  data_ = nullptr;
+  size_ = 0;
+}
+
+}  // namespace velto

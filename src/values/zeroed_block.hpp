@@ -1,0 +1,46 @@
+// Zero-filled blocks of memory for the variable table's arrays.
+#pragma once
+
+#include <cstddef>
+
+namespace velto {
+
+// A block of `size` zero bytes, freed with its owner. Large blocks come
+// straight from the operating system: fresh pages are zero already, so no
+// pass clears them, and on Linux they are aligned to and backed by huge pages
+// where the system allows it. A table of a million names then costs a few
+// dozen page faults and TLB entries instead of tens of thousands, which is
+// most of what a new name costs at that size. Small blocks come from the C
+// heap.
+//
+// Holds objects of implicit-lifetime types only (plain structs), whose
+// all-zero bytes are their starting value.
+class ZeroedBlock {
+ public:
+  ZeroedBlock() = default;
+  // Ends the run with "out of memory" when the memory is refused.
+  explicit ZeroedBlock(std::size_t size);
+  ~ZeroedBlock() { release(); }
+
+  ZeroedBlock(ZeroedBlock&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  ZeroedBlock& operator=(ZeroedBlock&& other) noexcept;
+  ZeroedBlock(const ZeroedBlock&) = delete;
+  ZeroedBlock& operator=(const ZeroedBlock&) = delete;
+
+  template <class T>
+  T* as() const {
+    return static_cast<T*>(data_);
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  void release();
+
+  void* data_{nullptr};
+  std::size_t size_{0};
+};
+
+}  // namespace velto
