@@ -25,7 +25,7 @@ constexpr std::size_t ownBlockThreshold = firstNameBlock / 8;
 
 // Equal names, without a library call for the short names nearly every
 // script uses: up to 16 bytes are compared with two overlapping loads each.
-bool sameName(std::string_view kept, std::string_view name) {
+[[gnu::always_inline]] inline bool sameName(std::string_view kept, std::string_view name) {
   const std::size_t size = kept.size();
   if (size != name.size()) return false;
   const char* a = kept.data();
@@ -78,7 +78,8 @@ VarTable::Entry& VarTable::entry(std::uint64_t number) const {
 
 // The slot that holds the name, or the free slot that ends its probe
 // sequence. The index is never full, so there is one.
-std::size_t VarTable::probe(const Key& key) const {
+// Inlined: it is most of a text line's lookup.
+[[gnu::always_inline]] inline std::size_t VarTable::probe(const Key& key) const {
   const std::uint32_t hash = slotHash(key.hash);
   for (std::size_t i = home(key.hash);; i = (i + 1) & (capacity_ - 1)) {
     const Slot& slot = slots()[i];
