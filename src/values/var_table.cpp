@@ -120,7 +120,8 @@ Rin VarTable::lookup(std::string_view name) const {
 
 VarTable::Entry& VarTable::addEntry(std::string_view name) {
   const std::uint64_t counted = count_ + firstEntryBlock;
-  if (std::has_single_bit(counted)) {
+  // (A power of two; has_single_bit would call a library popcount here.)
+  if ((counted & (counted - 1)) == 0) {
     const auto block = static_cast<int>(std::bit_width(counted)) - 1 - firstEntryBlockBits;
     entryBlocks_[static_cast<std::size_t>(block)] = ZeroedBlock((firstEntryBlock << block) * sizeof(Entry));
   }
@@ -166,12 +167,21 @@ void VarTable::grow() {
   ZeroedBlock index(capacity * sizeof(Slot));
   Slot* grown = index.as<Slot>();
   const int shift = 64 - std::countr_zero(capacity);
-  // Home slots are the hash's top bits, so old slot i's names land at about
-  // 2i: the copy walks both indexes in order. A capacity of at most 2^32
-  // takes no more bits than a slot keeps.
+  // The names are first packed to the front of the old index, which is
+  // about to go: half of its slots or more are free, and skipping them one
+  // by one would cost a mispredicted branch each. Home slots are the hash's
+  // top bits, so the packed names stay in index order and land at about
+  // twice their old place: both passes walk memory in order. A capacity of
+  // at most 2^32 takes no more bits than a slot keeps.
+  Slot* old = slots();
+  std::size_t packed = 0;
   for (std::size_t i = 0; i < capacity_; ++i) {
-    const Slot& slot = slots()[i];
-    if (slot.number == 0) continue;
+    const Slot slot = old[i];
+    old[packed] = slot;
+    packed += slot.number != 0 ? 1 : 0;
+  }
+  for (std::size_t k = 0; k < packed; ++k) {
+    const Slot slot = old[k];
     auto at = static_cast<std::size_t>((std::uint64_t{slot.hash} << 32) >> shift);
     while (grown[at].number != 0) at = (at + 1) & (capacity - 1);
     grown[at] = slot;
