@@ -88,9 +88,8 @@ char* appendPiece(char* to, std::string_view piece) {
   writePieces(standardOutput, {line.begin(), end + 1});
 }
 
-}  // namespace
-
-void echo(std::initializer_list<std::string_view> pieces) {
+// The body of echo, also inlined into echoAfterEmptyLines.
+[[gnu::always_inline]] inline void echoLine(std::initializer_list<std::string_view> pieces) {
   const EchoGuard guard;
   char* end = lineBuffer.data();
   // One byte stays free for the line feed.
@@ -102,6 +101,15 @@ void echo(std::initializer_list<std::string_view> pieces) {
   }
   *end++ = '\n';
   writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())});
+}
+
+}  // namespace
+
+void echo(std::initializer_list<std::string_view> pieces) { echoLine(pieces); }
+
+void echoAfterEmptyLines(std::int64_t emptyLines, std::initializer_list<std::string_view> pieces) {
+  for (std::int64_t i = emptyLines; i > 0; --i) echoLine({});
+  echoLine(pieces);
 }
 
 void quit(std::string_view message, std::int64_t status) {

@@ -16,8 +16,9 @@ inline constexpr int standardError = 2;
 // error the rest is given up and false is returned. Never allocates.
 bool writePieces(int fd, std::span<const std::string_view> pieces);
 
-// The same for one run of bytes. On POSIX this is plain write(2), which is
-// async-signal-safe, so the signal handler writes its message through it.
+// The same for one run of bytes. On POSIX this is plain write(2) (the system
+// call itself on Linux x86-64), which is async-signal-safe, so the signal
+// handler writes its message through it.
 bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace velto

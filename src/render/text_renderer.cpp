@@ -58,15 +58,6 @@ std::int64_t emptyLineCount(double spacing) {
 
 namespace {
 
-// The empty lines, then the line itself: echo composes indentation, marker
-// and content with the line feed and writes them at once (a line too long
-// for its buffer goes out in one gathering write, uncopied).
-void writeLines(std::int64_t emptyLines, std::string_view indentation, std::string_view marker,
-                std::string_view content) {
-  for (std::int64_t i = emptyLines; i > 0; --i) echo({});
-  echo({indentation, marker, content});
-}
-
 // A depth beyond the shared run of spaces builds its indentation, before
 // the first empty line is written, so that one which does not fit in memory
 // ends the run with none of them out. Kept out of line: it is rare, and the
@@ -75,7 +66,7 @@ void writeLines(std::int64_t emptyLines, std::string_view indentation, std::stri
                                 std::string_view content) {
   checkStringSize(indentationSize);
   const std::string indentation(indentationSize, ' ');
-  writeLines(emptyLineCount(spacing), indentation, marker, content);
+  echoAfterEmptyLines(emptyLineCount(spacing), {indentation, marker, content});
 }
 
 }  // namespace
@@ -85,7 +76,10 @@ void text(Rin record, std::string_view content) {
   if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
   const auto indentationSize = 2 * static_cast<std::size_t>(record.depth);
   if (indentationSize > spaces.size()) return textDeep(indentationSize, marker, record.spacing, content);
-  writeLines(emptyLineCount(record.spacing), {spaces.data(), indentationSize}, marker, content);
+  // The empty lines, then the line: echo composes indentation, marker and
+  // content with the line feed and writes them at once (a line too long for
+  // its buffer goes out in one gathering write, uncopied).
+  echoAfterEmptyLines(emptyLineCount(record.spacing), {{spaces.data(), indentationSize}, marker, content});
 }
 
 }  // namespace velto
