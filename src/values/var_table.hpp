@@ -68,16 +68,19 @@ class VarTable {
   static constexpr std::size_t maxNames = std::size_t{1} << 31;
 
  private:
-  // Names of up to 15 bytes lie in the entry itself, their length in the
-  // last byte, so that confirming a match reads no other memory. A longer
-  // name is kept in a name block: its address and its length (7 bytes, low
-  // byte first; no name in memory is longer) are stored here instead, and
-  // the last byte is longName.
-  struct Entry {
+  // An entry fills one cache line, so that a redefinition in a large table
+  // waits for two loads at most: its slot, then its entry. Names of up to 39
+  // bytes (nearly all) lie in the entry itself, their length in the last
+  // byte, so that confirming a match reads no other memory. A longer name is
+  // kept in a name block: its address and its length (7 bytes, low byte
+  // first; no name in memory is longer) are stored here instead, and the
+  // last byte is longName.
+  struct alignas(64) Entry {
     Rin record;
-    std::array<char, 16> name{};
+    std::array<char, 40> name{};
   };
-  static constexpr std::size_t inlineNameSize = 15;
+  static_assert(sizeof(Entry) == 64);
+  static constexpr std::size_t inlineNameSize = 39;
   static constexpr unsigned char longName = 0xff;
   static constexpr std::size_t longLengthBytes = 7;
 

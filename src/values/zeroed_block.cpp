@@ -52,33 +52,35 @@ ZeroedBlock::ZeroedBlock(std::size_t size) : size_(size) {
     return;
   }
 #endif
-  data_ = std::calloc(size, 1);
-  if (data_ == nullptr) outOfMemory();
+  // calloc promises less alignment: take a little more and start at the
+  // first cache line inside.
+  if (size > SIZE_MAX - alignment) outOfMemory();
+  heap_ = std::calloc(size + alignment - 1, 1);
+  if (heap_ == nullptr) outOfMemory();
+  const auto start = reinterpret_cast<std::uintptr_t>(heap_);
+  data_ = reinterpret_cast<void*>((start + alignment - 1) & ~std::uintptr_t{alignment - 1});
 }
 
 ZeroedBlock& ZeroedBlock::operator=(ZeroedBlock&& other) noexcept {
   if (this != &other) {
     release();
     data_ = other.data_;
+    heap_ = other.heap_;
     size_ = other.size_;
     other.data_ = nullptr;
+    other.heap_ = nullptr;
     other.size_ = 0;
   }
   return *this;
 }
 
 void ZeroedBlock::release() {
-  if (data_ == nullptr) return;
 #if defined(__linux__)
-  if (size_ >= hugePage) {
-    munmap(data_, mappedSize(size_));
-  } else {
-    std::free(data_);
-  }
-#else
-  std::free(data_);
+  if (heap_ == nullptr && data_ != nullptr) munmap(data_, mappedSize(size_));
 #endif
+  std::free(heap_);
   data_ = nullptr;
+  heap_ = nullptr;
   size_ = 0;
 }
 

@@ -13,8 +13,9 @@ namespace velto {
 // most of what a new name costs at that size. Small blocks come from the C
 // heap.
 //
-// Holds objects of implicit-lifetime types only (plain structs), whose
-// all-zero bytes are their starting value.
+// Every block starts on a cache line (64 bytes). Holds objects of
+// implicit-lifetime types only (plain structs) aligned to at most that,
+// whose all-zero bytes are their starting value.
 class ZeroedBlock {
  public:
   ZeroedBlock() = default;
@@ -22,8 +23,11 @@ class ZeroedBlock {
   explicit ZeroedBlock(std::size_t size);
   ~ZeroedBlock() { release(); }
 
-  ZeroedBlock(ZeroedBlock&& other) noexcept : data_(other.data_), size_(other.size_) {
+  static constexpr std::size_t alignment = 64;
+
+  ZeroedBlock(ZeroedBlock&& other) noexcept : data_(other.data_), heap_(other.heap_), size_(other.size_) {
     other.data_ = nullptr;
+    other.heap_ = nullptr;
     other.size_ = 0;
   }
   ZeroedBlock& operator=(ZeroedBlock&& other) noexcept;
@@ -40,6 +44,7 @@ class ZeroedBlock {
   void release();
 
   void* data_{nullptr};
+  void* heap_{nullptr};  // what calloc returned, for a block from the heap
   std::size_t size_{0};
 };
 

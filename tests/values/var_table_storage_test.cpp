@@ -28,12 +28,13 @@ void expectRecord(const VarTable& table, const std::string& name, const Rin& wan
 }
 
 TEST(VarTableStorage, KeepsNamesOfEveryLengthApart) {
-  // Lengths around the inline limit (15), around 16-byte hash blocks, and
+  // Lengths around 16-byte hash blocks, around the inline limit (39), and
   // beyond the size that gets a name block of its own.
   const std::vector<std::string> names = {
       ""s,           "a"s,           "\0"s,           "\0\0"s,           "a\0"s,          "abc"s,
       "abcd"s,       "abcdefg"s,     "abcdefgh"s,     "abcdefghijklmno"s, "abcdefghijklmnop"s,
       "abcdefghijklmnopq"s,          std::string(31, 'x'), std::string(32, 'x'), std::string(33, 'x'),
+      std::string(38, 'x'),          std::string(39, 'x'), std::string(40, 'x'), std::string(41, 'x'),
       std::string(8191, 'y'),        std::string(8192, 'y'), std::string(9000, 'y'),
       std::string(100000, 'z'),      "\xff\xfe\x80"s, "name "s,         " name"s,          "Name"s};
   VarTable table;
@@ -54,7 +55,7 @@ TEST(VarTableStorage, KeepsNamesOfEveryLengthApart) {
 
 TEST(VarTableStorage, ManyNamesSurviveGrowthAndReplacement) {
   VarTable table;
-  const auto nameOf = [](int i) { return (i % 2 == 0 ? "v"s : "a_name_longer_than_fifteen_"s) + std::to_string(i); };
+  const auto nameOf = [](int i) { return (i % 2 == 0 ? "v"s : "a_name_longer_than_the_thirty_nine_bytes_kept_inline_"s) + std::to_string(i); };
   constexpr int count = 100000;
   for (int i = 0; i < count; ++i) table.store(nameOf(i), rin(i, 0.5, i));
   // Replace every third record; the number of entries stays the same.

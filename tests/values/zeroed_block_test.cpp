@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace velto {
@@ -19,6 +20,7 @@ TEST(ZeroedBlock, EverySizeIsZeroAndWritable) {
     const ZeroedBlock block(size);
     ASSERT_NE(block.as<unsigned char>(), nullptr);
     EXPECT_EQ(block.size(), size);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.as<char>()) % ZeroedBlock::alignment, 0u);
     auto* bytes = block.as<unsigned char>();
     EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char byte) { return byte == 0; }));
     bytes[size - 1] = 2;
