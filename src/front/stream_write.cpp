@@ -9,9 +9,12 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
-#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#if defined(__linux__) && defined(__x86_64__) && defined(__LP64__)
+#define VELTO_WRITE_SYSCALL 1
+#include <sys/syscall.h>
+#endif
 #endif
 
 namespace velto {
@@ -28,6 +31,7 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
         if (errno == EINTR) continue;
         return false;
       }
+      if (written == 0) return false;  // the stream will take no more
       piece.remove_prefix(static_cast<std::size_t>(written));
     }
   }
@@ -65,6 +69,8 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
         ++first;
       }
       if (first < batch) {
+        // Bytes left and none taken: the stream will take no more.
+        if (written == 0) return false;
         vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + left;
         vectors[first].iov_len -= left;
       }
@@ -77,11 +83,11 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
 namespace {
 
 // One write(2): what the kernel took, or minus the error number. On Linux
-// x86-64 the system call is made in place. The C library's wrapper adds a
+// x86-64 (64-bit, not x32) the system call is made in place. The C library's wrapper adds a
 // call and a return to every output line, and a return right after a system
 // call is costly: the render benchmark runs about 2% faster without it.
 long writeOnce(int fd, const char* bytes, std::size_t size) {
-#if defined(__linux__) && defined(__x86_64__)
+#if defined(VELTO_WRITE_SYSCALL)
   long result = SYS_write;
   asm volatile("syscall" : "+a"(result) : "D"(long{fd}), "S"(bytes), "d"(size) : "rcx", "r11", "memory");
   return result;
@@ -100,6 +106,7 @@ bool writeAll(int fd, std::string_view bytes) {
       if (written == -EINTR) continue;
       return false;
     }
+    if (written == 0) return false;  // the stream will take no more
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;

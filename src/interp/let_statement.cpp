@@ -59,15 +59,20 @@ void letStatement(std::string_view line) {
   vars.store(name, rin(spacing, emphasis, depth));
 }
 
-void prefetchLetName(std::string_view upcoming) {
-  // A small table is in the cache anyway.
-  if (!vars.outgrewCaches()) return;
+std::optional<std::string_view> upcomingLetName(std::string_view upcoming) {
   const std::string_view head = trim(upcoming.substr(0, lookAheadBytes));
-  if (!head.starts_with(letKeyword)) return;
+  if (!head.starts_with(letKeyword)) return std::nullopt;
   // An "=" found on a later line only makes a useless prefetch.
   const std::string_view declaration = head.substr(letKeyword.size());
   const std::size_t equals = declaration.find('=');
-  if (equals != std::string_view::npos) vars.prefetch(declaredName(declaration, equals));
+  if (equals == std::string_view::npos) return std::nullopt;
+  return declaredName(declaration, equals);
+}
+
+void prefetchLetName(std::string_view upcoming) {
+  // A small table is in the cache anyway.
+  if (!vars.outgrewCaches()) return;
+  if (const auto name = upcomingLetName(upcoming)) vars.prefetch(*name);
 }
 
 }  // namespace velto

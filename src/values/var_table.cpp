@@ -170,9 +170,9 @@ void VarTable::grow() {
   // The names are first packed to the front of the old index, which is
   // about to go: half of its slots or more are free, and skipping them one
   // by one would cost a mispredicted branch each. Home slots are the hash's
-  // top bits, so the packed names stay in index order and land at about
-  // twice their old place: both passes walk memory in order. A capacity of
-  // at most 2^32 takes no more bits than a slot keeps.
+  // top bits, so the packed names land at about twice their old place (but
+  // for a run that wrapped round the end): both passes walk memory in
+  // order. A capacity of at most 2^32 takes no more bits than a slot keeps.
   Slot* old = slots();
   std::size_t packed = 0;
   for (std::size_t i = 0; i < capacity_; ++i) {

@@ -16,15 +16,16 @@ namespace velto {
 // a new name costs: an index of 8-byte slots (linear probing, at most half
 // full), each holding the top half of a name's hash and the number of its
 // entry; entries (record and name) added in order to blocks that are never
-// moved, each block twice the size of the one before; long names packed into
-// blocks of their own. A name's home slot is its hash's top bits, so growing
-// copies the index in order. Every hash match is confirmed by length and
-// bytes. The index and the large blocks are zeroed pages straight from the
-// system (see ZeroedBlock).
+// moved, each block twice the size of the one before; names too long for an
+// entry packed into name blocks (the longest into blocks of their own). A
+// name's home slot is its hash's top bits, so growing copies the index in
+// order. Every hash match is confirmed by length and bytes. The index and
+// the blocks are zeroed memory (see ZeroedBlock).
 //
-// The table holds at most maxNames names: the index then has 2^32 slots, all
-// that 32-bit hashes can place. Far more memory than a machine has would be
-// needed to get there; a name beyond it ends the run with "out of memory".
+// The table holds at most maxNames names: with them the index has 2^32
+// slots, all that 32-bit hashes can place, and the entry blocks are full.
+// Far more memory than a machine has would be needed to get there; a name
+// beyond it ends the run with "out of memory".
 class VarTable {
  public:
   // A name with its hash, computed once per statement. Making it starts
@@ -65,11 +66,11 @@ class VarTable {
 
   std::size_t size() const { return count_; }
 
-  static constexpr std::size_t maxNames = std::size_t{1} << 31;
+  static constexpr std::size_t maxNames = (std::size_t{1} << 31) - 64;
 
  private:
   // An entry fills one cache line, so that a redefinition in a large table
-  // waits for two loads at most: its slot, then its entry. Names of up to 39
+  // waits for two loads, nearly always: its slot, then its entry. Names of up to 39
   // bytes (nearly all) lie in the entry itself, their length in the last
   // byte, so that confirming a match reads no other memory. A longer name is
   // kept in a name block: its address and its length (7 bytes, low byte
@@ -108,10 +109,11 @@ class VarTable {
   int shift_{64};  // 64 - log2(capacity): a home slot is the hash's top bits
   std::size_t count_{0};
 
-  // Block b holds firstEntryBlock << b entries; 26 blocks hold maxNames.
+  // Block b holds firstEntryBlock << b entries; 25 blocks hold maxNames.
   static constexpr int firstEntryBlockBits = 6;
   static constexpr std::size_t firstEntryBlock = std::size_t{1} << firstEntryBlockBits;
-  std::array<ZeroedBlock, 32 - firstEntryBlockBits> entryBlocks_;
+  std::array<ZeroedBlock, 31 - firstEntryBlockBits> entryBlocks_;
+  static_assert(maxNames == firstEntryBlock * ((std::size_t{1} << (31 - firstEntryBlockBits)) - 1));
 
   // The bytes of every long name, packed into blocks that are never moved.
   std::vector<ZeroedBlock> nameBlocks_;

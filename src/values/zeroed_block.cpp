@@ -34,8 +34,10 @@ void* mapAligned(std::size_t size) {
   if (head != 0) munmap(mapped, head);
   if (spare - head != 0) munmap(reinterpret_cast<void*>(aligned + size), spare - head);
   void* block = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
   // Only advice: where huge pages are off or exhausted, small pages serve.
   madvise(block, size, MADV_HUGEPAGE);
+#endif
   return block;
 }
 #endif

@@ -5,13 +5,13 @@
 
 namespace velto {
 
-// A block of `size` zero bytes, freed with its owner. Large blocks come
-// straight from the operating system: fresh pages are zero already, so no
-// pass clears them, and on Linux they are aligned to and backed by huge pages
-// where the system allows it. A table of a million names then costs a few
-// dozen page faults and TLB entries instead of tens of thousands, which is
-// most of what a new name costs at that size. Small blocks come from the C
-// heap.
+// A block of `size` zero bytes, freed with its owner. On Linux a block of
+// 2 MiB or more is mapped straight from the system: fresh pages are zero
+// already, so no pass clears them, and it is aligned to and backed by huge
+// pages where the system allows it. A table of a million names then costs a
+// few thousand page faults and a few dozen TLB entries instead of tens of
+// thousands, which is most of what a new name costs at that size. Smaller
+// blocks, and every block elsewhere, come from calloc.
 //
 // Every block starts on a cache line (64 bytes). Holds objects of
 // implicit-lifetime types only (plain structs) aligned to at most that,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,23 +66,43 @@ TEST_F(StatementTest, LetStoresTheThreeConvertedArgumentsUnderTheTrimmedName) {
   }
 }
 
-TEST_F(StatementTest, LookingAheadAtALetLineChangesNothing) {
+TEST(UpcomingLetName, GuessesTheNameOfTheLetLineAhead) {
+  struct Case {
+    std::string upcoming;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"let n1 = rin(0, 0, 0)\ntext(n1, \"x\")\n", "n1"},
+      {" \t let  spaced name \t= rin(0, 0, 0)", "spaced name"},
+      {"\n\nlet after_blanks = rin(0, 0, 0)", "after_blanks"},  // blank lines are skipped
+      {"let = rin(0, 0, 0)", ""},
+      {"let no equals\nlet n2 = rin(1, 1, 1)", "no equals\nlet n2"},  // a harmless wrong guess
+      {"let " + std::string(100, 'x') + " = rin(0, 0, 0)", std::nullopt},  // "=" beyond the look
+      {"text(n1, \"x\")", std::nullopt},
+      {"# let commented = rin(0, 0, 0)", std::nullopt},
+      {"let", std::nullopt},
+      {"let ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.upcoming);
+    // An exactly sized copy, so that a read past the end is caught by the
+    // sanitizers.
+    const std::vector<char> exact(c.upcoming.begin(), c.upcoming.end());
+    const auto got = upcomingLetName({exact.data(), exact.size()});
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (got) EXPECT_EQ(*got, *c.want);
+  }
+}
+
+TEST_F(StatementTest, PrefetchingTheLetLineAheadStoresNothing) {
   // Enough names for the table to outgrow the caches, where the look ahead
   // starts working.
   constexpr int names = 40000;
   for (int i = 0; i < names; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
   ASSERT_TRUE(vars.outgrewCaches());
-  const std::string upcoming[] = {
-      "", "let", "let ", "let =", "let n1 = rin(0, 0, 0)\n", " \t let new = rin(0, 0, 0)",
-      "let no equals sign\nlet n2 = rin(1, 1, 1)", "let " + std::string(200, 'x') + " = rin(0, 0, 0)",
-      "text(n1, \"x\")", "\nlet n3 = rin(0, 0, 0)"};
-  for (const std::string& bytes : upcoming) {
-    SCOPED_TRACE(bytes);
-    // An exactly sized copy, so that a read past the end is caught by the
-    // sanitizers.
-    const std::vector<char> exact(bytes.begin(), bytes.end());
-    prefetchLetName({exact.data(), exact.size()});
-  }
+  prefetchLetName("let n1 = rin(9, 9, 9)\n");
+  prefetchLetName("let new = rin(9, 9, 9)\n");
   EXPECT_EQ(vars.size(), static_cast<std::size_t>(names));
   expectStored("n1", rin(1, 0, 1));
   EXPECT_FALSE(vars.contains("new"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "front/failure.hpp"
+#include "values/name_hash.hpp"
 
 namespace velto {
 namespace {
@@ -69,6 +70,28 @@ TEST(VarTableStorage, ManyNamesSurviveGrowthAndReplacement) {
     EXPECT_EQ(got->emphasis, replaced ? 0.25 : 0.5) << nameOf(i);
   }
   EXPECT_FALSE(table.contains(nameOf(count)));
+}
+
+TEST(VarTableStorage, FindsNamesWhoseProbesWrapRoundTheIndex) {
+  // Names whose hashes begin with seven one bits have their home in the
+  // last slots of every index up to 128 slots: their probes run off the end
+  // and wrap round to the front, before and after growing.
+  std::vector<std::string> wrapping;
+  for (int i = 0; wrapping.size() < 60; ++i) {
+    std::string name = "w" + std::to_string(i);
+    if (hashName(name) >> 57 == 0x7f) wrapping.push_back(std::move(name));
+  }
+  VarTable table;
+  for (std::size_t stored = 0; stored < wrapping.size(); ++stored) {
+    table.store(wrapping[stored], rin(static_cast<double>(stored), 0, 0));
+    table.store("other" + std::to_string(stored), rin(-1, 0, 0));  // interleaved, to grow sooner
+    for (std::size_t i = 0; i <= stored; ++i) {
+      const Rin* got = table.find(wrapping[i]);
+      ASSERT_NE(got, nullptr) << wrapping[i] << " after " << stored + 1;
+      EXPECT_EQ(got->spacing, static_cast<double>(i));
+    }
+  }
+  EXPECT_EQ(table.size(), 2 * wrapping.size());
 }
 
 TEST(VarTableStorage, ReleaseEmptiesTheTableForReuse) {
