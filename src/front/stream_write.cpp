@@ -31,7 +31,6 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
         if (errno == EINTR) continue;
         return false;
       }
-      if (written == 0) return false;  // the stream will take no more
       piece.remove_prefix(static_cast<std::size_t>(written));
     }
   }
