@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "front/exit_path.hpp"
 
@@ -66,12 +67,9 @@ ZeroedBlock::ZeroedBlock(std::size_t size) : size_(size) {
 ZeroedBlock& ZeroedBlock::operator=(ZeroedBlock&& other) noexcept {
   if (this != &other) {
     release();
-    data_ = other.data_;
-    heap_ = other.heap_;
-    size_ = other.size_;
-    other.data_ = nullptr;
-    other.heap_ = nullptr;
-    other.size_ = 0;
+    data_ = std::exchange(other.data_, nullptr);
+    heap_ = std::exchange(other.heap_, nullptr);
+    size_ = std::exchange(other.size_, 0);
   }
   return *this;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace velto {
 
@@ -25,11 +26,7 @@ class ZeroedBlock {
 
   static constexpr std::size_t alignment = 64;
 
-  ZeroedBlock(ZeroedBlock&& other) noexcept : data_(other.data_), heap_(other.heap_), size_(other.size_) {
-    other.data_ = nullptr;
-    other.heap_ = nullptr;
-    other.size_ = 0;
-  }
+  ZeroedBlock(ZeroedBlock&& other) noexcept { *this = std::move(other); }
   ZeroedBlock& operator=(ZeroedBlock&& other) noexcept;
   ZeroedBlock(const ZeroedBlock&) = delete;
   ZeroedBlock& operator=(const ZeroedBlock&) = delete;
