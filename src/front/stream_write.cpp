@@ -82,9 +82,10 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
 namespace {
 
 // One write(2): what the kernel took, or minus the error number. On Linux
-// x86-64 (64-bit, not x32) the system call is made in place. The C library's wrapper adds a
-// call and a return to every output line, and a return right after a system
-// call is costly: the render benchmark runs about 2% faster without it.
+// x86-64 (64-bit, not x32) the system call is made in place. The C
+// library's wrapper adds a call and a return to every output line, and a
+// return right after a system call is costly: the render benchmark runs
+// about 2% faster without it.
 long writeOnce(int fd, const char* bytes, std::size_t size) {
 #if defined(VELTO_WRITE_SYSCALL)
   long result = SYS_write;

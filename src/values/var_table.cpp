@@ -44,6 +44,8 @@ constexpr std::size_t ownBlockThreshold = firstNameBlock / 8;
 
 VarTable vars;
 
+// Both prefetch in their own body: a helper holding only the prefetch
+// counts as free of effects, and the optimizer drops its calls.
 VarTable::Key VarTable::key(std::string_view name) const {
   const std::uint64_t hash = hashName(name);
   if (capacity_ != 0) __builtin_prefetch(&slots()[home(hash)]);
@@ -95,10 +97,13 @@ const Rin* VarTable::find(const Key& key) const {
 }
 
 void VarTable::store(const Key& key, const Rin& record) {
-  std::size_t at = capacity_ == 0 ? 0 : probe(key);
-  if (capacity_ != 0 && slots()[at].number != 0) {
-    entry(slots()[at].number - 1).record = record;
-    return;
+  std::size_t at = 0;
+  if (capacity_ != 0) {
+    at = probe(key);
+    if (const std::uint32_t number = slots()[at].number; number != 0) {
+      entry(number - 1).record = record;
+      return;
+    }
   }
   // A new name: the index stays at most half full with it.
   if (2 * (count_ + 1) > capacity_) {

@@ -70,12 +70,12 @@ class VarTable {
 
  private:
   // An entry fills one cache line, so that a redefinition in a large table
-  // waits for two loads, nearly always: its slot, then its entry. Names of up to 39
-  // bytes (nearly all) lie in the entry itself, their length in the last
-  // byte, so that confirming a match reads no other memory. A longer name is
-  // kept in a name block: its address and its length (7 bytes, low byte
-  // first; no name in memory is longer) are stored here instead, and the
-  // last byte is longName.
+  // nearly always waits for two loads: its slot, then its entry. Names of up
+  // to 39 bytes (nearly all) lie in the entry itself, their length in the
+  // last byte, so that confirming a match reads no other memory. A longer
+  // name is kept in a name block: its address and its length (7 bytes, low
+  // byte first; no name in memory is longer) are stored here instead, and
+  // the last byte is longName.
   struct alignas(64) Entry {
     Rin record;
     std::array<char, 40> name{};
