@@ -9,7 +9,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
 package=$(ls "$scratch"/out/*.deb)
-dpkg-deb --info "$package" | grep -q 'Package: velto'
+# (Not "dpkg-deb --info | grep -q": grep stops reading at the match, and
+# with pipefail the writer's SIGPIPE would fail the check now and then.)
+test "$(dpkg-deb --field "$package" Package)" = velto
 dpkg -x "$package" "$scratch/root"
 
 velto="$scratch/root/usr/bin/velto"
