@@ -24,4 +24,11 @@ tour="$scratch/root/usr/share/doc/velto/examples/tour.vlq"
 expected="$(dirname "$0")/../../examples/tour.stdout"
 "$velto" "$tour" > "$scratch/tour.out"
 cmp "$scratch/tour.out" "$expected"
+
+# The editor files sit where Debian's Vim and nano look for them.
+for file in vim/vimfiles/ftdetect/velto.vim vim/vimfiles/syntax/velto.vim vim/vimfiles/ftplugin/velto.vim \
+            vim/vimfiles/compiler/velto.vim nano/velto.nanorc velto/vscode/package.json \
+            velto/vscode/syntaxes/velto.tmLanguage.json velto/vscode/language-configuration.json; do
+  test -f "$scratch/root/usr/share/$file"
+done
 echo "installed package runs: $(basename "$package")"
