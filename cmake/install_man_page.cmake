@@ -11,8 +11,11 @@ endif()
 set(PROJECT_VERSION "${VELTO_MAN_VERSION}")
 set(VELTO_RELEASE_DATE "${VELTO_MAN_RELEASE_DATE}")
 
+# A folder of its own for each destination: CPack and cmake --install may
+# run at once from the same build (the package tests do).
+string(MD5 velto_man_destination_key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
 get_filename_component(velto_man_name "${VELTO_MAN_SOURCE}" NAME)
-set(velto_man_page "${VELTO_MAN_WORK_DIR}/${velto_man_name}")
+set(velto_man_page "${VELTO_MAN_WORK_DIR}/${velto_man_destination_key}/${velto_man_name}")
 configure_file("${VELTO_MAN_SOURCE}" "${velto_man_page}" @ONLY)
 # -n leaves the name and time stamp out, so that the same page gives the
 # same bytes in every build.
