@@ -78,8 +78,14 @@ if(VELTO_WINESERVER AND VELTO_WINE64)
                        PROPERTIES FIXTURES_REQUIRED wine)
 endif()
 
-# The Windows zip: velto.exe that runs alone, the manual and the examples.
+# The Windows zip: velto.exe that runs alone, its documents for Windows
+# users, the manual and the examples.
 if(WIN32)
   add_test(NAME package_zip
-    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/package/check_zip.py" "${PROJECT_BINARY_DIR}")
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/package/check_zip.py"
+            "${PROJECT_BINARY_DIR}" "${PROJECT_VERSION}")
+
+  # velto.exe carries a version resource, which Explorer shows.
+  add_test(NAME version_resource COMMAND "${CMAKE_OBJDUMP}" -h "$<TARGET_FILE:velto>")
+  set_tests_properties(version_resource PROPERTIES PASS_REGULAR_EXPRESSION "[ \t]\\.rsrc[ \t]")
 endif()
