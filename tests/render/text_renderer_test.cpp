@@ -211,7 +211,7 @@ TEST(Text, AllocatesAtMostTheIndentationAndTheLine) {
   ASSERT_TRUE(capture.ready());
   const std::string content(300, 'c');
   {
-    const testing::AllocationCounter counter;
+    const test_support::AllocationCounter counter;
     text(rin(60, 0.7, 40), content);  // both pieces beyond a small-string buffer
     EXPECT_LE(counter.count(), 2u);
   }
