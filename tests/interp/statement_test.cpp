@@ -91,7 +91,9 @@ TEST(UpcomingLetName, GuessesTheNameOfTheLetLineAhead) {
     const std::vector<char> exact(c.upcoming.begin(), c.upcoming.end());
     const auto got = upcomingLetName({exact.data(), exact.size()});
     ASSERT_EQ(got.has_value(), c.want.has_value());
-    if (got) EXPECT_EQ(*got, *c.want);
+    if (got) {
+      EXPECT_EQ(*got, *c.want);
+    }
   }
 }
 
