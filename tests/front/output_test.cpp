@@ -10,6 +10,7 @@
 #include "front/exit_path.hpp"
 #include "front/failure.hpp"
 #include "front/stream_write.hpp"
+#include "support/expect_raises.hpp"
 
 namespace velto {
 namespace {
@@ -62,23 +63,11 @@ TEST(CommandLine, ParamStrRaisesIndexDefectOutsideTheList) {
   EXPECT_EQ(paramStr(0), "velto");
   EXPECT_EQ(paramStr(1), "script.vlq");
   for (const std::int64_t index : {std::int64_t{2}, std::int64_t{-1}}) {
-    try {
-      paramStr(index);
-      ADD_FAILURE() << "no failure for index " << index;
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind, "IndexDefect");
-      EXPECT_EQ(failure.message, "index " + std::to_string(index) + " not in 0 .. 1");
-      EXPECT_EQ(failure.raiseSite.routine, "paramStr");
-    }
+    EXPECT_RAISES(paramStr(index), "IndexDefect", "index " + std::to_string(index) + " not in 0 .. 1", "paramStr");
   }
   setCommandLine(0, argv);
   EXPECT_EQ(paramCount(), -1);
-  try {
-    paramStr(0);
-    ADD_FAILURE() << "no failure on an empty list";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.message, "index out of bounds, the container is empty");
-  }
+  EXPECT_RAISES(paramStr(0), "IndexDefect", "index out of bounds, the container is empty", "paramStr");
 }
 #endif
 

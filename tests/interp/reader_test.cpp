@@ -10,6 +10,7 @@
 #include "interp/parse_file.hpp"
 #include "interp/script_file.hpp"
 #include "interp/whitespace.hpp"
+#include "support/expect_raises.hpp"
 
 namespace velto {
 namespace {
@@ -115,14 +116,7 @@ TEST_F(ScriptFileTest, BufferedShowsTheBytesAfterTheLineHandedOut) {
 }
 
 TEST(ScriptFile, RaisesCannotOpenWithThePath) {
-  try {
-    ScriptFile file("/nonexistent/dir/x.vlq");
-    ADD_FAILURE() << "opened a missing file";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind, "IOError");
-    EXPECT_EQ(failure.message, "cannot open: /nonexistent/dir/x.vlq");
-    EXPECT_EQ(failure.raiseSite.routine, "open");
-  }
+  EXPECT_RAISES(ScriptFile("/nonexistent/dir/x.vlq"), "IOError", "cannot open: /nonexistent/dir/x.vlq", "open");
 }
 
 }  // namespace
