@@ -13,9 +13,12 @@
 
 #include "front/failure.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/expect_raises.hpp"
 #include "values/rin.hpp"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -98,20 +101,110 @@ TEST(EmptyLineCount, TruncatesTheQuotientBy30WhenItIsFrom1ToBelow2To63) {
   }
 }
 
+// Puts a temporary file in place of standard output for as long as it
+// lives, and gives back the bytes written to it.
+class StandardOutputFile {
+ public:
+  StandardOutputFile() : file_(std::tmpfile()) {
+    std::fflush(stdout);
+    if (file_ == nullptr) return;
+    const int saved = duplicate(1);
+    if (saved < 0) return;
+    if (duplicateTo(fileDescriptor(file_), 1) < 0) {
+      closeDescriptor(saved);
+      return;
+    }
+    saved_ = saved;
+  }
+
+  ~StandardOutputFile() {
+    restore();
+    if (file_ != nullptr) std::fclose(file_);
+  }
+
+  StandardOutputFile(const StandardOutputFile&) = delete;
+  StandardOutputFile& operator=(const StandardOutputFile&) = delete;
+
+  bool ready() const { return saved_ >= 0; }
+
+  std::string written() {
+    restore();
+    std::string bytes;
+    std::rewind(file_);
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) bytes.append(chunk, got);
+    return bytes;
+  }
+
+ private:
+#if defined(_WIN32)
+  static int duplicate(int fd) { return _dup(fd); }
+  static int duplicateTo(int fd, int to) { return _dup2(fd, to); }
+  static int fileDescriptor(std::FILE* file) { return _fileno(file); }
+  static void closeDescriptor(int fd) { _close(fd); }
+#else
+  static int duplicate(int fd) { return dup(fd); }
+  static int duplicateTo(int fd, int to) { return dup2(fd, to); }
+  static int fileDescriptor(std::FILE* file) { return fileno(file); }
+  static void closeDescriptor(int fd) { close(fd); }
+#endif
+
+  void restore() {
+    if (saved_ < 0) return;
+    duplicateTo(saved_, 1);
+    closeDescriptor(saved_);
+    saved_ = -1;
+  }
+
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
 TEST(Text, RejectsADepthOutsideZeroTo2To62BeforeWritingAnything) {
   const std::int64_t depths[] = {-1, std::numeric_limits<std::int64_t>::min(), 4611686018427387904,
                                  std::numeric_limits<std::int64_t>::max()};
   for (const std::int64_t depth : depths) {
     SCOPED_TRACE(depth);
-    try {
-      // A spacing of 60 would write two empty lines if the test came late.
-      text(rin(60, 0.8, depth), "x");
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind, "RangeDefect");
-      EXPECT_EQ(failure.message, "value out of range: " + std::to_string(depth) + " notin 0 .. 4611686018427387903");
-      EXPECT_EQ(failure.raiseSite.routine, "sysFatal");
+    StandardOutputFile output;
+    ASSERT_TRUE(output.ready());
+    // A spacing of 60 would write two empty lines if the test came late.
+    EXPECT_RAISES(text(rin(60, 0.8, depth), "x"), "RangeDefect",
+                  "value out of range: " + std::to_string(depth) + " notin 0 .. 4611686018427387903", "sysFatal");
+    EXPECT_EQ(output.written(), "");
+  }
+}
+
+// Indentations of up to 4096 bytes are cut from one run of spaces and a
+// line is written from where its pieces lie, so a call allocates nothing;
+// only a deeper indentation is built, in one allocation, whatever the length
+// of the line.
+TEST(Text, AllocatesNothingButADeepIndentation) {
+  struct Case {
+    std::int64_t depth;
+    std::size_t contentSize;
+    std::size_t want;
+  };
+  const Case cases[] = {
+      {40, 300, 0},      // both pieces beyond a small-string buffer
+      {2048, 300, 0},    // the deepest shared indentation
+      {0, 70000, 0},     // a line longer than the echo buffer
+      {2049, 300, 1},
+      {2049, 70000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.depth) + ", " + std::to_string(c.contentSize));
+    const std::string content(c.contentSize, 'c');
+    std::size_t allocations = 0;
+    StandardOutputFile output;
+    ASSERT_TRUE(output.ready());
+    {
+      const testing::AllocationCounter counter;
+      text(rin(60, 0.7, c.depth), content);
+      allocations = counter.count();
     }
+    EXPECT_EQ(allocations, c.want);
+    EXPECT_TRUE(output.written() == "\n\n" + std::string(2 * static_cast<std::size_t>(c.depth), ' ') + stars +
+                                        content + "\n");
   }
 }
 
@@ -192,18 +285,6 @@ TEST(Text, WritesNothingForADepthOutOfRange) {
   ASSERT_TRUE(capture.ready());
   EXPECT_THROW(text(rin(90, 1, -3), "x"), Failure);
   EXPECT_EQ(capture.writes(), Writes{});
-}
-
-TEST(Text, AllocatesAtMostTheIndentationAndTheLine) {
-  StandardOutputWrites capture;
-  ASSERT_TRUE(capture.ready());
-  const std::string content(300, 'c');
-  {
-    const testing::AllocationCounter counter;
-    text(rin(60, 0.7, 40), content);  // both pieces beyond a small-string buffer
-    EXPECT_LE(counter.count(), 2u);
-  }
-  EXPECT_EQ(capture.writes(), (Writes{"\n", "\n", std::string(80, ' ') + stars + content + "\n"}));
 }
 
 #endif
