@@ -14,20 +14,18 @@
 #include "front/failure.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/expect_raises.hpp"
+#include "support/standard_output.hpp"
 #include "values/rin.hpp"
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 namespace velto {
 namespace {
 
 using namespace std::string_literals;
+using test_support::StandardOutputFile;
+#if !defined(_WIN32)
+using test_support::StandardOutputWrites;
+#endif
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -101,65 +99,6 @@ TEST(EmptyLineCount, TruncatesTheQuotientBy30WhenItIsFrom1ToBelow2To63) {
   }
 }
 
-// Puts a temporary file in place of standard output for as long as it
-// lives, and gives back the bytes written to it.
-class StandardOutputFile {
- public:
-  StandardOutputFile() : file_(std::tmpfile()) {
-    std::fflush(stdout);
-    if (file_ == nullptr) return;
-    const int saved = duplicate(1);
-    if (saved < 0) return;
-    if (duplicateTo(fileDescriptor(file_), 1) < 0) {
-      closeDescriptor(saved);
-      return;
-    }
-    saved_ = saved;
-  }
-
-  ~StandardOutputFile() {
-    restore();
-    if (file_ != nullptr) std::fclose(file_);
-  }
-
-  StandardOutputFile(const StandardOutputFile&) = delete;
-  StandardOutputFile& operator=(const StandardOutputFile&) = delete;
-
-  bool ready() const { return saved_ >= 0; }
-
-  std::string written() {
-    restore();
-    std::string bytes;
-    std::rewind(file_);
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) bytes.append(chunk, got);
-    return bytes;
-  }
-
- private:
-#if defined(_WIN32)
-  static int duplicate(int fd) { return _dup(fd); }
-  static int duplicateTo(int fd, int to) { return _dup2(fd, to); }
-  static int fileDescriptor(std::FILE* file) { return _fileno(file); }
-  static void closeDescriptor(int fd) { _close(fd); }
-#else
-  static int duplicate(int fd) { return dup(fd); }
-  static int duplicateTo(int fd, int to) { return dup2(fd, to); }
-  static int fileDescriptor(std::FILE* file) { return fileno(file); }
-  static void closeDescriptor(int fd) { close(fd); }
-#endif
-
-  void restore() {
-    if (saved_ < 0) return;
-    duplicateTo(saved_, 1);
-    closeDescriptor(saved_);
-    saved_ = -1;
-  }
-
-  std::FILE* file_;
-  int saved_ = -1;
-};
-
 TEST(Text, RejectsADepthOutsideZeroTo2To62BeforeWritingAnything) {
   const std::int64_t depths[] = {-1, std::numeric_limits<std::int64_t>::min(), 4611686018427387904,
                                  std::numeric_limits<std::int64_t>::max()};
@@ -209,52 +148,6 @@ TEST(Text, AllocatesNothingButADeepIndentation) {
 }
 
 #if !defined(_WIN32)
-
-// Puts a packet socket in place of standard output, so that every write the
-// code makes arrives as one message of its own: a line split over several
-// writes shows up as several messages.
-class StandardOutputWrites {
- public:
-  StandardOutputWrites() {
-    std::fflush(stdout);
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends_) != 0) return;
-    saved_ = dup(1);
-    dup2(ends_[0], 1);
-  }
-
-  ~StandardOutputWrites() {
-    restore();
-    if (ends_[1] >= 0) close(ends_[1]);
-  }
-
-  bool ready() const { return saved_ >= 0; }
-
-  // The writes made so far, each as the bytes it carried.
-  std::vector<std::string> writes() {
-    restore();
-    std::vector<std::string> messages;
-    std::string buffer(1 << 16, '\0');
-    for (;;) {
-      // Our end is closed by now: queued messages, then 0 for the end.
-      const ssize_t got = recv(ends_[1], buffer.data(), buffer.size(), MSG_DONTWAIT);
-      if (got <= 0) break;
-      messages.emplace_back(buffer.data(), static_cast<std::size_t>(got));
-    }
-    return messages;
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    dup2(saved_, 1);
-    close(saved_);
-    close(ends_[0]);
-    saved_ = -1;
-  }
-
-  int ends_[2] = {-1, -1};
-  int saved_ = -1;
-};
 
 using Writes = std::vector<std::string>;
 
