@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "support/expect_raises.hpp"
 
 namespace velto {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "support/expect_raises.hpp"
 
 namespace velto {

@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/expect_raises.hpp"
 #include "support/standard_output.hpp"
@@ -99,18 +100,28 @@ TEST(EmptyLineCount, TruncatesTheQuotientBy30WhenItIsFrom1ToBelow2To63) {
   }
 }
 
+// text and the check it makes first (which a checker runs alone) reject the
+// same depths the same way, and neither writes anything.
 TEST(Text, RejectsADepthOutsideZeroTo2To62BeforeWritingAnything) {
   const std::int64_t depths[] = {-1, std::numeric_limits<std::int64_t>::min(), 4611686018427387904,
                                  std::numeric_limits<std::int64_t>::max()};
-  for (const std::int64_t depth : depths) {
-    SCOPED_TRACE(depth);
-    StandardOutputFile output;
-    ASSERT_TRUE(output.ready());
-    // A spacing of 60 would write two empty lines if the test came late.
-    EXPECT_RAISES(text(rin(60, 0.8, depth), "x"), "RangeDefect",
-                  "value out of range: " + std::to_string(depth) + " notin 0 .. 4611686018427387903", "sysFatal");
-    EXPECT_EQ(output.written(), "");
+  // A spacing of 60 would write two empty lines if the test came late.
+  const std::pair<const char*, void (*)(Rin)> calls[] = {
+      {"text", [](Rin record) { text(record, "x"); }},
+      {"checkRenderable", checkRenderable},
+  };
+  for (const auto& [called, call] : calls) {
+    for (const std::int64_t depth : depths) {
+      SCOPED_TRACE(std::string(called) + " " + std::to_string(depth));
+      StandardOutputFile output;
+      ASSERT_TRUE(output.ready());
+      EXPECT_RAISES(call(rin(60, 0.8, depth)), "RangeDefect",
+                    "value out of range: " + std::to_string(depth) + " notin 0 .. 4611686018427387903", "sysFatal");
+      EXPECT_EQ(output.written(), "");
+    }
   }
+  EXPECT_NO_THROW(checkRenderable(rin(60, 0.8, 0)));
+  EXPECT_NO_THROW(checkRenderable(rin(60, 0.8, maxDepth)));
 }
 
 // Indentations of up to 4096 bytes are cut from one run of spaces and a

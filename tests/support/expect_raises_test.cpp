@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 
 namespace velto {
 namespace {

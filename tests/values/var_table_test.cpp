@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/expect_raises.hpp"
 #include "values/name_hash.hpp"

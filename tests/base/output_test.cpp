@@ -1,6 +1,6 @@
 // echo around its buffer's size, quit and the exit path: what reaches
 // standard output and standard error, and the status.
-#include "front/output.hpp"
+#include "base/output.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
 #include "front/command_line.hpp"
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
-#include "front/stream_write.hpp"
+#include "platform/stream_write.hpp"
 #include "support/expect_raises.hpp"
 #include "support/standard_output.hpp"
 
