@@ -110,9 +110,10 @@ TEST(Text, RejectsADepthOutsideZeroTo2To62BeforeWritingAnything) {
       {"text", [](Rin record) { text(record, "x"); }},
       {"checkRenderable", checkRenderable},
   };
-  for (const auto& [called, call] : calls) {
+  for (const auto& entry : calls) {
+    const auto call = entry.second;  // a plain variable: clang 14 captures no structured binding
     for (const std::int64_t depth : depths) {
-      SCOPED_TRACE(std::string(called) + " " + std::to_string(depth));
+      SCOPED_TRACE(std::string(entry.first) + " " + std::to_string(depth));
       StandardOutputFile output;
       ASSERT_TRUE(output.ready());
       EXPECT_RAISES(call(rin(60, 0.8, depth)), "RangeDefect",
