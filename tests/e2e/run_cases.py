@@ -31,10 +31,10 @@ the next marker, each line with its line feed, so a body keeps every empty
 line; blank lines after the status line separate the cases. Bytes that an
 editor would drop or hide are written as escapes, and a .cases file that
 holds them raw is refused (a control byte other than LF, a line ending in a
-space, a last line without LF):
+space, a file whose last line has no LF):
   \\t tab   \\r CR   \\0 NUL   \\s space   \\\\ backslash   \\xHH any byte
-and a backslash at the very end of a line drops that line's line feed, so a
-body without a final LF ends in one. A body line that would read as a marker
+and a backslash at the very end of a line drops that line's line feed: a body
+that must end without one ends its last line with a backslash. A body line that would read as a marker
 starts with an escape ("\\x2D-- ...").
 
 In expected output, "{program}" stands for the program name velto was started as
