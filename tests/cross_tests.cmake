@@ -59,7 +59,7 @@ add_test(NAME e2e_program_path_with_spaces
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_cases.py"
           --velto "${spaced_command}" --program "${spaced_name}"
           --exceptions "${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows-exceptions.txt"
-          "${CMAKE_CURRENT_SOURCE_DIR}/e2e/cases/command_line")
+          --only command_line "${CMAKE_CURRENT_SOURCE_DIR}/e2e/cases")
 
 # wine's first program of a session brings up the prefix's server and wine's
 # own services, which inherit that program's standard streams and live until
