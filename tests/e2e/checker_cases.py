@@ -172,9 +172,12 @@ class Files(Folder):
         if WINDOWS:
             self.skipTest("a directory as standard input is a POSIX shell's redirection")
         bad = self.script("bad.vlq", b"bogus\n")
-        with open(self.folder, "rb") as directory:
+        directory = os.open(self.folder, os.O_RDONLY)
+        try:
             status = subprocess.run(CHECKER + ["-", bad], stdin=directory, capture_output=True, cwd=self.folder,
                                     timeout=60)
+        finally:
+            os.close(directory)
         self.assertEqual((status.returncode, status.stdout, status.stderr),
                          (2, b"bad.vlq:1:1: Unknown statement: bogus\n",
                           b"velto-check: <stdin>: errno: 21 `Is a directory` [IOError]\n"))

@@ -32,12 +32,14 @@ asked of velto too, one argument at a time.
 A clean script must give no output and status 0; a faulty one status 1 and
 exactly the expected lines. Every tenth script goes through standard input.
 
-usage: checker_differential.py --velto PATH --checker PATH [--count N] [--seed S] [--sanitized]
+usage: checker_differential.py --velto "COMMAND PREFIX" --checker "COMMAND PREFIX"
+                               [--count N] [--seed S] [--sanitized]
 """
 
 import argparse
 import random
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -49,10 +51,24 @@ REPORT_PREFIX = b"Error: unhandled exception: "
 RAISE_SITE = re.compile(rb"[A-Za-z0-9_.+-]+(?:\([1-9][0-9]*\))? +\S+\Z")
 CONVERSION_KINDS = (b"invalid float: ", b"invalid integer: ", b"Parsed integer outside of valid range")
 STDIN_NAME = b"<stdin>"
+CHECKED = "checked.vlq"
 
 
 def trim(text: bytes) -> bytes:
     return text.strip(WHITESPACE)
+
+
+def run(command: list, folder: Path, stdin: bytes = b""):
+    """Runs command in `folder`; returns (status, stdout, stderr). The streams
+    are files, not pipes: under wine a helper process may inherit them and
+    outlive the program."""
+    with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        given.write(stdin)
+        given.seek(0)
+        status = subprocess.run(command, cwd=folder, stdin=given, stdout=out, stderr=err, timeout=TIMEOUT).returncode
+        out.seek(0)
+        err.seek(0)
+        return status, out.read(), err.read()
 
 
 def script_lines(script: bytes) -> list:
@@ -68,25 +84,23 @@ def script_lines(script: bytes) -> list:
 # ---------------------------------------------------------------- velto, the oracle
 
 class Oracle:
-    def __init__(self, velto: str, folder: Path):
+    def __init__(self, velto: list, folder: Path):
         self.velto = velto
-        self.path = folder / "prefix.vlq"
+        self.folder = folder
         self.runs = 0
 
     def run(self, lines: list):
         """velto's verdict on the last of `lines`, the others being clean:
         None when it passes, "oom" when only memory stopped it, else the message."""
-        self.path.write_bytes(b"".join(line + b"\n" for line in lines))
+        (self.folder / "prefix.vlq").write_bytes(b"".join(line + b"\n" for line in lines))
         self.runs += 1
-        completed = subprocess.run([self.velto, str(self.path)], stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=TIMEOUT)
-        stderr = completed.stderr
-        if completed.returncode == 0:
+        status, _, stderr = run(self.velto + ["prefix.vlq"], self.folder)
+        if status == 0:
             if stderr:
                 raise AssertionError(f"velto passed with {stderr!r} on standard error")
             return None
-        if completed.returncode != 1:
-            raise AssertionError(f"velto ended with status {completed.returncode}: {stderr[:300]!r}")
+        if status != 1:
+            raise AssertionError(f"velto ended with status {status}: {stderr[:300]!r}")
         if stderr == b"out of memory\n":
             return "oom"
         site, newline, rest = stderr.partition(b"\n")
@@ -306,23 +320,24 @@ class Generator:
 
 # ---------------------------------------------------------------- the checker
 
-def run_checker(checker: str, path: Path, script: bytes, through_stdin: bool):
+def run_checker(checker: list, folder: Path, script: bytes, through_stdin: bool):
     if through_stdin:
-        return subprocess.run([checker, "-"], input=script, capture_output=True, timeout=TIMEOUT)
-    path.write_bytes(script)
-    return subprocess.run([checker, str(path)], stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
+        return run(checker + ["-"], folder, stdin=script)
+    (folder / CHECKED).write_bytes(script)
+    return run(checker + [CHECKED], folder)
 
 
 def problems_of(completed, want: list) -> list:
-    got = completed.stdout.split(b"\n")
+    status, stdout, stderr = completed
+    got = stdout.split(b"\n")
     problems = []
     if got.pop() != b"":
         problems.append("standard output does not end with a line feed")
-    if completed.stderr:
-        problems.append(f"stderr {completed.stderr[:300]!r}")
+    if stderr:
+        problems.append(f"stderr {stderr[:300]!r}")
     want_status = 1 if want else 0
-    if completed.returncode != want_status:
-        problems.append(f"status {completed.returncode}, want {want_status}")
+    if status != want_status:
+        problems.append(f"status {status}, want {want_status}")
     for index in range(max(len(got), len(want))):
         have = got[index] if index < len(got) else b"(nothing)"
         expected = want[index] if index < len(want) else b"(nothing)"
@@ -333,29 +348,30 @@ def problems_of(completed, want: list) -> list:
 
 def main() -> int:
     parser = argparse.ArgumentParser()
-    parser.add_argument("--velto", required=True)
-    parser.add_argument("--checker", required=True)
+    parser.add_argument("--velto", required=True, help="the command that starts velto, split like a shell")
+    parser.add_argument("--checker", required=True, help="the command that starts velto-check, split like a shell")
     parser.add_argument("--count", type=int, default=400)
     parser.add_argument("--seed", type=int, default=20261220)
     parser.add_argument("--sanitized", action="store_true",
                         help="make no depth that cannot be allocated: a sanitizer's allocator aborts on those "
                              "instead of letting velto report \"out of memory\"")
     options = parser.parse_args()
-    velto = str(Path(options.velto).resolve())
-    checker = str(Path(options.checker).resolve())
+    # The programs run inside the scratch folder: paths to them are made absolute.
+    absolute = lambda command: [str(Path(word).resolve()) if "/" in word and Path(word).exists() else word
+                                for word in shlex.split(command)]
+    velto, checker = absolute(options.velto), absolute(options.checker)
     generator = Generator(random.Random(options.seed), unallocatable_depths=not options.sanitized)
     failed = diagnostics = clean = 0
     with tempfile.TemporaryDirectory() as folder:
         oracle = Oracle(velto, Path(folder))
-        path = Path(folder, "checked.vlq")
         for index in range(options.count):
             script = generator.script()
             through_stdin = index % 10 == 9
-            shown = STDIN_NAME if through_stdin else str(path).encode()
+            shown = STDIN_NAME if through_stdin else CHECKED.encode()
             want = expected_diagnostics(script_lines(script), oracle, shown)
             diagnostics += len(want)
             clean += not want
-            problems = problems_of(run_checker(checker, path, script, through_stdin), want)
+            problems = problems_of(run_checker(checker, Path(folder), script, through_stdin), want)
             if problems:
                 failed += 1
                 if failed <= 10:
