@@ -71,9 +71,13 @@ namespace {
 
 }  // namespace
 
+void checkRenderable(Rin record) {
+  if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+}
+
 void text(Rin record, std::string_view content) {
   const std::string_view marker = chooseMarker(record.emphasis);
-  if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+  checkRenderable(record);
   const auto indentationSize = 2 * static_cast<std::size_t>(record.depth);
   if (indentationSize > spaces.size()) return textDeep(indentationSize, marker, record.spacing, content);
   // The empty lines, then the line: echo composes indentation, marker and

@@ -42,8 +42,6 @@ constexpr std::size_t ownBlockThreshold = firstNameBlock / 8;
 
 }  // namespace
 
-VarTable vars;
-
 // Both prefetch in their own body: a helper holding only the prefetch
 // counts as free of effects, and the optimizer drops its calls.
 VarTable::Key VarTable::key(std::string_view name) const {
