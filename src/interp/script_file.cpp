@@ -69,7 +69,10 @@ ScriptFile::ScriptFile(std::string_view path) : fd_(openForReading(path)) {
   if (fd_ < 0) raiseFailure("IOError", "cannot open: " + std::string(path), "open");
 }
 
+ScriptFile::ScriptFile(StandardInput) : fd_(0), ownsFd_(false) {}
+
 ScriptFile::~ScriptFile() {
+  if (!ownsFd_) return;
 #if defined(_WIN32)
   _close(fd_);
 #else
