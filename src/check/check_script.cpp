@@ -46,25 +46,25 @@ std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
     return statementFault(error);  // no "=": no name to declare
   }
   const VarTable::Key name = vars.key(letName(line, equals));
+  // A faulty line declares its name all the same, so that the lines using it
+  // are not reported too, with a record of depth 0, which no text line can
+  // fail on. (Keeping an earlier record of the name instead could report a
+  // fault that this very line was meant to mend.)
+  Rin record{};
   std::optional<LineFault> fault;
   try {
     const LetExpression let = splitLetExpression(line, equals);
     std::size_t converting = 0;
     try {
-      const Rin record = convertLetArguments(let, converting);
-      vars.store(name, record);
-      return std::nullopt;
+      record = convertLetArguments(let, converting);
     } catch (const Failure& failure) {
       fault = failureFault(failure, offsetIn(line, let.arguments[converting]));
     }
   } catch (const StatementError& error) {
     fault = statementFault(error);
   }
-  // The name is declared all the same, so that the lines using it are not
-  // reported too. Depth 0 is a record that no text line can fail on; keeping
-  // an earlier record of the name instead could report a fault the user has
-  // already mended in this line.
-  vars.store(name, Rin{});
+  // One store for both outcomes keeps it inlined into the loop, as in velto.
+  vars.store(name, record);
   return fault;
 }
 
