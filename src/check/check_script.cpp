@@ -29,7 +29,7 @@ LineFault statementFault(const StatementError& error) {
 
 LineFault failureFault(const Failure& failure, std::size_t offset) { return {reportedFailure(failure), offset}; }
 
-// The statement begins at offset 0: the trimmed line is the statement.
+// A line of no known kind, reported with the interpreter's own message.
 std::optional<LineFault> checkUnknown(std::string_view line) {
   try {
     unknownStatement(line);
