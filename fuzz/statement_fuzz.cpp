@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "interp/let_statement.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/script_file.hpp"

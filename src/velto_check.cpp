@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
+#include "base/output.hpp"
 #include "check/check_script.hpp"
 #include "front/command_line.hpp"
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
 #include "front/file_status.hpp"
-#include "front/output.hpp"
 #include "front/startup.hpp"
 #include "interp/script_file.hpp"
 

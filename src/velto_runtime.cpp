@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
+#include "base/output.hpp"
 #include "front/command_line.hpp"
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
 #include "front/file_status.hpp"
-#include "front/output.hpp"
 #include "front/report.hpp"
 #include "front/startup.hpp"
 #include "interp/parse_file.hpp"

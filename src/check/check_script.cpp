@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "front/output.hpp"
+#include "base/output.hpp"
 #include "front/report.hpp"
 #include "interp/let_statement.hpp"
 #include "interp/parse_file.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "interp/script_file.hpp"
 #include "values/var_table.hpp"
 

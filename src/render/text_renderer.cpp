@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
-#include "front/output.hpp"
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
+#include "base/output.hpp"
 
 namespace velto {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
 #include "values/name_hash.hpp"
 
 namespace velto {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/failure.hpp"
 #include "check/check_script.hpp"
-#include "front/failure.hpp"
 #include "front/report.hpp"
 
 namespace velto {

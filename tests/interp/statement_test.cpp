@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/statement_error.hpp"
 #include "interp/text_statement.hpp"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "support/allocation_counter.hpp"
 #include "values/rin.hpp"
 
