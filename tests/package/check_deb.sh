@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build folder, unpacks it into a
-# scratch root and runs the installed velto on an installed example; checks
+# scratch root and runs the installed velto and velto-check on an installed example; checks
 # the package's version, documents and the paths its man page names. Then
 # installs the same build under another prefix, where the man page must name
 # that prefix's manual.
@@ -89,4 +89,16 @@ for file in vim/vimfiles/ftdetect/velto.vim vim/vimfiles/syntax/velto.vim vim/vi
             velto/vscode/syntaxes/velto.tmLanguage.json velto/vscode/language-configuration.json; do
   test -f "$root/usr/share/$file" || fail "the package lacks /usr/share/$file"
 done
+
+# The installed checker finds the tour clean, and a faulty line where it is.
+checker="$root/usr/bin/velto-check"
+test -x "$checker" || fail "no usr/bin/velto-check"
+test -f "$root/usr/share/man/man1/velto-check.1.gz" || fail "the package lacks the velto-check man page"
+"$checker" "$doc/examples/tour.vlq" || fail "velto-check finds the installed tour faulty"
+printf 'let a = rin(0, 0, 0)\ntxet(a, "x")\n' > "$scratch/faulty.vlq"
+status=0
+(cd "$scratch" && "$checker" faulty.vlq > checked.out) || status=$?
+test "$status" = 1 || fail "velto-check ends a faulty script with status $status"
+test "$(cat "$scratch/checked.out")" = 'faulty.vlq:2:1: Unknown statement: txet(a, "x")' \
+  || fail "velto-check reports: $(cat "$scratch/checked.out")"
 echo "installed package runs: $(basename "$package")"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the Windows zip from a configured cross build and checks that it
-holds velto.exe (a 64-bit Windows program that needs no MinGW DLL, with a
-version resource of this version), README.txt and LICENSE.txt with CRLF line
+holds velto.exe and velto-check.exe (64-bit Windows programs that need no
+MinGW DLL, with a version resource of this version), README.txt and LICENSE.txt with CRLF line
 ends, the manual, and every example beside its expected output, and that the
 README's links lead to files in the zip.
 
@@ -60,7 +60,7 @@ def main() -> int:
                      for name in archive.namelist() if not name.endswith("/")}
 
     examples = sorted(path.name for path in (ROOT / "examples").iterdir() if path.suffix in (".vlq", ".stdout"))
-    wanted = {"velto.exe", "README.txt", "LICENSE.txt", "README.md", "CHANGELOG.md", "docs/language.md"}
+    wanted = {"velto.exe", "velto-check.exe", "README.txt", "LICENSE.txt", "README.md", "CHANGELOG.md", "docs/language.md"}
     wanted |= {f"examples/{name}" for name in examples}
     missing = wanted - files.keys()
     if missing:
@@ -84,26 +84,27 @@ def main() -> int:
         if link.decode() not in files:
             problems.append(f"README.md links to {link.decode()}, which is not in the zip")
 
-    executable = files.get("velto.exe", b"")
-    # A PE image for x86-64 (machine 0x8664) that imports no MinGW runtime DLL.
-    header = int.from_bytes(executable[0x3C:0x40], "little")
-    if executable[:2] != b"MZ" or executable[header:header + 6] != b"PE\0\0\x64\x86":
-        problems.append("velto.exe is not a 64-bit Windows program")
-    for dll in (b"libstdc++-6.dll", b"libgcc_s_seh-1.dll", b"libwinpthread-1.dll"):
-        if dll in executable:
-            problems.append(f"velto.exe needs {dll.decode()}")
-    strings = version_strings(executable)
-    for name, want in (("FileVersion", version), ("ProductVersion", version), ("OriginalFilename", "velto.exe")):
-        if strings.get(name) != want:
-            problems.append(f"velto.exe's version resource has {name} {strings.get(name)!r}, not {want!r}")
-    if "MIT" not in strings.get("LegalCopyright", ""):
-        problems.append(f"velto.exe's version resource names no licence: {strings.get('LegalCopyright')!r}")
+    for program in ("velto.exe", "velto-check.exe"):
+        executable = files.get(program, b"")
+        # A PE image for x86-64 (machine 0x8664) that imports no MinGW runtime DLL.
+        header = int.from_bytes(executable[0x3C:0x40], "little")
+        if executable[:2] != b"MZ" or executable[header:header + 6] != b"PE\0\0\x64\x86":
+            problems.append(f"{program} is not a 64-bit Windows program")
+        for dll in (b"libstdc++-6.dll", b"libgcc_s_seh-1.dll", b"libwinpthread-1.dll"):
+            if dll in executable:
+                problems.append(f"{program} needs {dll.decode()}")
+        strings = version_strings(executable)
+        for name, want in (("FileVersion", version), ("ProductVersion", version), ("OriginalFilename", program)):
+            if strings.get(name) != want:
+                problems.append(f"{program}'s version resource has {name} {strings.get(name)!r}, not {want!r}")
+        if "MIT" not in strings.get("LegalCopyright", ""):
+            problems.append(f"{program}'s version resource names no licence: {strings.get('LegalCopyright')!r}")
 
     for problem in problems:
         print(f"{package.name}: {problem}")
     if problems:
         return 1
-    print(f"{package.name}: {len(files)} files, velto.exe {version} runs alone, README.txt and LICENSE.txt in CRLF")
+    print(f"{package.name}: {len(files)} files, velto.exe and velto-check.exe {version} run alone, README.txt and LICENSE.txt in CRLF")
     return 0
 
 
