@@ -140,9 +140,13 @@ class Screen:
 
 
 class Terminal:
-    """Runs argv in a new pseudo-terminal with the given environment."""
+    """Runs argv in a new pseudo-terminal with the given environment.
 
-    def __init__(self, argv, env=None, cwd=None):
+    With suspend_key false a Ctrl-Z (Ctrl+Z) does not suspend the program: it
+    reaches it as the character 26, as it reaches a program at a Windows
+    console. Ctrl-C still interrupts."""
+
+    def __init__(self, argv, env=None, cwd=None, suspend_key=True):
         self.raw = bytearray()
         self.screen = Screen()
         self.decoder = codecs.getincrementaldecoder("utf-8")("replace")
@@ -153,6 +157,10 @@ class Terminal:
         if pid == 0:
             try:
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+                if not suspend_key:
+                    attributes = termios.tcgetattr(0)
+                    attributes[6][termios.VSUSP] = b"\0"  # the key disabled
+                    termios.tcsetattr(0, termios.TCSANOW, attributes)
                 if cwd is not None:
                     os.chdir(cwd)
                 os.execvpe(argv[0], argv, env if env is not None else os.environ)

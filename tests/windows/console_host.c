@@ -2,7 +2,10 @@
    starts a program in the same console, and once it has ended reports its
    exit status, the code pages it left behind and those seen while it ran.
 
-   Usage: console_host OUTPUT_CP INPUT_CP PROGRAM [ARGUMENT...]
+   Usage: console_host [--output FILE] OUTPUT_CP INPUT_CP PROGRAM [ARGUMENT...]
+
+   With --output the program's standard output goes to FILE instead of the
+   console, byte for byte; its input and standard error stay the console's.
 
    Writes "console_host: pages OUT IN" once the pages are set (as read back),
    then, after the program has ended, one line
@@ -58,8 +61,14 @@ static void appendArgument(wchar_t* line, size_t* at, const wchar_t* argument) {
 }
 
 int wmain(int argc, wchar_t** argv) {
+  const wchar_t* outputFile = NULL;
+  if (argc > 2 && wcscmp(argv[1], L"--output") == 0) {
+    outputFile = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 4) {
-    report("Usage: console_host OUTPUT_CP INPUT_CP PROGRAM [ARGUMENT...]\r\n");
+    report("Usage: console_host [--output FILE] OUTPUT_CP INPUT_CP PROGRAM [ARGUMENT...]\r\n");
     return 2;
   }
   SetConsoleCtrlHandler(ignoreInterrupts, TRUE);
@@ -81,6 +90,21 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW startup;
   memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
+  HANDLE outputHandle = INVALID_HANDLE_VALUE;
+  if (outputFile != NULL) {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, NULL, TRUE};
+    outputHandle = CreateFileW(outputFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, NULL);
+    if (outputHandle == INVALID_HANDLE_VALUE) {
+      snprintf(text, sizeof text, "console_host: cannot create the output file (error %lu)\r\n", GetLastError());
+      report(text);
+      return 2;
+    }
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outputHandle;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION process;
   if (!CreateProcessW(argv[3], line, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
     snprintf(text, sizeof text, "console_host: cannot start the program (error %lu)\r\n", GetLastError());
@@ -105,6 +129,7 @@ int wmain(int argc, wchar_t** argv) {
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  if (outputHandle != INVALID_HANDLE_VALUE) CloseHandle(outputHandle);
   free(line);
 
   int length = snprintf(text, sizeof text, "console_host: exit %lu pages %u %u seen", status, GetConsoleOutputCP(),

@@ -17,6 +17,7 @@ import re
 import shlex
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -36,40 +37,72 @@ MARKER_LINES = ["  \u2728 x", "\u2022 y"]
 EXIT_LINE = re.compile(r"console_host: exit (\d+) pages (\d+) (\d+) seen(.*)")
 
 
+class Ending:
+    """How a run ended, as console_host reported it, and what the console showed."""
+
+    def __init__(self, status, pages, seen, lines, shown):
+        self.status = status
+        self.pages = pages  # (output, input) after the run
+        self.seen = seen  # the (output, input) pairs sampled during it
+        self.lines = lines
+        self.shown = shown  # for failure messages
+
+
 class ConsoleRun:
     """velto.exe with the given arguments, under console_host in a new console."""
 
-    def __init__(self, test, output_cp, input_cp, arguments, folder):
+    def __init__(self, test, output_cp, input_cp, arguments, folder, output_file=None):
         self.test = test
         self.start_line = f"console_host: pages {output_cp} {input_cp}"
-        argv = shlex.split(WINE) + [HOST, str(output_cp), str(input_cp), VELTO] + arguments
-        self.terminal = Terminal(argv, cwd=folder)
+        self.output_file = output_file
+        redirect = ["--output", output_file.name] if output_file else []
+        argv = shlex.split(WINE) + [HOST] + redirect + [str(output_cp), str(input_cp), VELTO] + arguments
+        # Ctrl+Z goes to the console as the key it is on Windows. A Ctrl-C
+        # stays the pseudo-terminal's interrupt, which wine hands to each
+        # program of the console as a console Ctrl-C, on a thread of its own.
+        self.terminal = Terminal(argv, cwd=folder, suspend_key=False)
         test.addCleanup(self.terminal.close)
+
+    def shown(self):
+        """The console's screen and the bytes it was drawn from, for failure messages."""
+        return f"screen:\n{self.terminal.text()}\nbytes: {bytes(self.terminal.raw)!r}"
 
     def started(self):
         """Waits until the host has set the pages (and read them back as asked)."""
         if not self.terminal.wait_for_line(self.start_line, START_TIMEOUT):
-            self.test.fail(f"the console did not start with its pages set:\n{self.terminal.text()}")
+            self.test.fail(f"the console did not start with its pages set\n{self.shown()}")
 
     def reading(self):
         """Waits until velto reads the console, so that what is typed reaches it as typed."""
         if not self.terminal.wait_for_raw_mode(START_TIMEOUT):
-            self.test.fail(f"velto did not start reading the console:\n{self.terminal.text()}")
+            self.test.fail(f"velto did not start reading the console\n{self.shown()}")
+
+    def type(self, keys):
+        self.terminal.type(keys)
+
+    def wait_for_output(self, want):
+        """Waits until velto's standard output (sent to a file) holds exactly `want`."""
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.output_file.exists() and self.output_file.read_bytes() == want:
+                return
+            time.sleep(0.05)
+        got = self.output_file.read_bytes() if self.output_file.exists() else None
+        self.test.fail(f"standard output is {got!r}, not {want!r}\n{self.shown()}")
 
     def wait_for_line(self, line):
         if not self.terminal.wait_for_line(line, STEP_TIMEOUT):
-            self.test.fail(f"no line {line!r} on the console:\n{self.terminal.text()}")
+            self.test.fail(f"no line {line!r} on the console\n{self.shown()}")
 
     def finish(self):
-        """velto's status, the pages after it, the pages seen during it, the console's lines."""
         if self.terminal.wait(START_TIMEOUT) is None:
-            self.test.fail(f"the run did not end:\n{self.terminal.text()}")
+            self.test.fail(f"the run did not end\n{self.shown()}")
         lines = self.terminal.lines()
         endings = [match for match in map(EXIT_LINE.fullmatch, lines) if match]
-        self.test.assertEqual(len(endings), 1, "\n".join(lines))
+        self.test.assertEqual(len(endings), 1, self.shown())
         status, output_cp, input_cp, seen = endings[0].groups()
         seen_pages = [tuple(int(page) for page in pair.split()) for pair in seen.split(",") if pair.strip()]
-        return int(status), (int(output_cp), int(input_cp)), seen_pages, lines
+        return Ending(int(status), (int(output_cp), int(input_cp)), seen_pages, lines, self.shown())
 
 
 class ConsoleTest(unittest.TestCase):
@@ -81,13 +114,14 @@ class ConsoleTest(unittest.TestCase):
         Path(self.folder.name, name).write_bytes(content)
         return name
 
-    def run_in_console(self, output_cp, input_cp, arguments):
-        return ConsoleRun(self, output_cp, input_cp, arguments, self.folder.name)
+    def run_in_console(self, output_cp, input_cp, arguments, output_file=None):
+        return ConsoleRun(self, output_cp, input_cp, arguments, self.folder.name, output_file)
 
 
 class CodePagesAtEveryEnding(ConsoleTest):
-    """A console in code page 850 shows the UTF-8 markers as themselves, and has
-    both its pages back after each way a run can end."""
+    """A console in code page 850 shows the UTF-8 markers as themselves (read
+    in 850 their bytes would show as other characters), and has both its
+    pages back after each way a run can end."""
 
     def test_endings(self):
         cases = [
@@ -103,15 +137,15 @@ class CodePagesAtEveryEnding(ConsoleTest):
             with self.subTest(name):
                 run = self.run_in_console(850, 850, arguments)
                 run.started()
-                status, pages, _, lines = run.finish()
-                self.assertEqual(status, want_status, "\n".join(lines))
-                self.assertEqual(pages, (850, 850), "\n".join(lines))
+                ending = run.finish()
+                self.assertEqual(ending.status, want_status, ending.shown)
+                self.assertEqual(ending.pages, (850, 850), ending.shown)
                 if want_lines is None:
-                    self.assertTrue(any(line.startswith("Usage: ") and line.endswith(" script.vlq") for line in lines),
-                                    "\n".join(lines))
+                    usage = [line for line in ending.lines if line.startswith("Usage: ") and line.endswith(" script.vlq")]
+                    self.assertTrue(usage, ending.shown)
                 else:
                     for line in want_lines:
-                        self.assertIn(line, lines)
+                        self.assertIn(line, ending.lines, ending.shown)
 
 
 class InterruptAndPages(ConsoleTest):
@@ -122,28 +156,29 @@ class InterruptAndPages(ConsoleTest):
         run = self.run_in_console(output_cp, input_cp, ["CON"])
         run.started()
         run.reading()
-        run.terminal.type(b'let a = rin(0, 1.0, 1)\r')
-        run.terminal.type(b'text(a, "x")\r')
+        run.type(b"let a = rin(0, 1.0, 1)\r")
+        run.type(b'text(a, "x")\r')
         run.wait_for_line(MARKER_LINES[0])
-        run.terminal.type(b"\x03")
-        status, pages, seen, lines = run.finish()
-        self.assertEqual(status, 1, "\n".join(lines))
-        self.assertIn("SIGINT: Interrupted by Ctrl-C.", lines)
-        self.assertIn(MARKER_LINES[0], lines)
+        run.type(b"\x03")
+        ending = run.finish()
+        self.assertEqual(ending.status, 1, ending.shown)
         # The line written before the interrupt is still there, above the message.
-        self.assertLess(lines.index(MARKER_LINES[0]), lines.index("SIGINT: Interrupted by Ctrl-C."))
-        return pages, seen, lines
+        self.assertIn("SIGINT: Interrupted by Ctrl-C.", ending.lines, ending.shown)
+        self.assertIn(MARKER_LINES[0], ending.lines, ending.shown)
+        self.assertLess(ending.lines.index(MARKER_LINES[0]), ending.lines.index("SIGINT: Interrupted by Ctrl-C."),
+                        ending.shown)
+        return ending
 
     def test_ctrl_c_ends_the_run_and_restores_both_pages(self):
-        pages, seen, lines = self.interrupted_run(850, 850)
-        self.assertEqual(pages, (850, 850), "\n".join(lines))
-        self.assertIn((65001, 65001), seen, "\n".join(lines))
+        ending = self.interrupted_run(850, 850)
+        self.assertEqual(ending.pages, (850, 850), ending.shown)
+        self.assertIn((65001, 65001), ending.seen, ending.shown)
 
     def test_only_the_input_page_is_switched_when_the_output_page_is_utf8(self):
-        pages, seen, lines = self.interrupted_run(65001, 852)
-        self.assertEqual(pages, (65001, 852), "\n".join(lines))
-        self.assertIn((65001, 65001), seen, "\n".join(lines))
-        self.assertEqual({output for output, _ in seen}, {65001}, "\n".join(lines))
+        ending = self.interrupted_run(65001, 852)
+        self.assertEqual(ending.pages, (65001, 852), ending.shown)
+        self.assertIn((65001, 65001), ending.seen, ending.shown)
+        self.assertEqual({output for output, _ in ending.seen}, {65001}, ending.shown)
 
 
 def main():
