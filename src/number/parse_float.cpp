@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "number/digit.hpp"
 #include "number/scan_float.hpp"
 

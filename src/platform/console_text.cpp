@@ -1,7 +1,7 @@
 // Console reads into script lines.
 #include "platform/console_text.hpp"
 
-#include "front/utf16.hpp"
+#include "platform/utf16.hpp"
 
 namespace velto {
 

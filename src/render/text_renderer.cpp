@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
-#include "front/output.hpp"
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
+#include "base/output.hpp"
 
 namespace velto {
 namespace {
@@ -16,7 +16,7 @@ constexpr double lineSpacingUnit = 30.0;
 // 2^63: the first quotient whose count would not fit a signed 64-bit integer.
 constexpr double emptyLineLimit = 9223372036854775808.0;
 
-[[noreturn]] void raiseDepthOutOfRange(std::int64_t depth) {
+[[noreturn, gnu::cold, gnu::noinline]] void raiseDepthOutOfRange(std::int64_t depth) {
   raiseFailure("RangeDefect",
                "value out of range: " + std::to_string(depth) + " notin 0 .. " + std::to_string(maxDepth),
                "sysFatal");
@@ -60,10 +60,10 @@ namespace {
 
 // A depth beyond the shared run of spaces builds its indentation, before
 // the first empty line is written, so that one which does not fit in memory
-// ends the run with none of them out. Kept out of line: it is rare, and the
-// string it owns would otherwise weigh on every call.
-[[gnu::noinline]] void textDeep(std::size_t indentationSize, std::string_view marker, double spacing,
-                                std::string_view content) {
+// ends the run with none of them out. Cold and out of line: it is rare, and
+// the string it owns would otherwise weigh on every call.
+[[gnu::cold, gnu::noinline]] void textDeep(std::size_t indentationSize, std::string_view marker, double spacing,
+                                           std::string_view content) {
   checkStringSize(indentationSize);
   const std::string indentation(indentationSize, ' ');
   echoAfterEmptyLines(emptyLineCount(spacing), {indentation, marker, content});
@@ -71,9 +71,13 @@ namespace {
 
 }  // namespace
 
+void checkRenderable(Rin record) {
+  if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+}
+
 void text(Rin record, std::string_view content) {
   const std::string_view marker = chooseMarker(record.emphasis);
-  if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+  checkRenderable(record);
   const auto indentationSize = 2 * static_cast<std::size_t>(record.depth);
   if (indentationSize > spaces.size()) return textDeep(indentationSize, marker, record.spacing, content);
   // The empty lines, then the line: echo composes indentation, marker and

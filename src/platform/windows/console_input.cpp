@@ -1,20 +1,38 @@
-// Reading script lines from an interactive console.
-#include "platform/windows/console_input.hpp"
+// Console reads through ReadConsoleW, which hands over what was typed as
+// UTF-16 whatever the console's code pages: byte reads in code page 65001
+// lose what is not ASCII, and see a Ctrl+Z as an ordinary byte.
+#include "platform/console_input.hpp"
 
-#include <string>
+#include <io.h>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "front/failure.hpp"
-#include "front/utf16.hpp"
+#include "platform/utf16.hpp"
 
 namespace velto {
 namespace {
 
-// The system's text for an error number, without the line end Windows puts
-// after it: it is quoted inside a message line.
-std::string systemMessage(DWORD error) {
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+}  // namespace
+
+bool isInteractiveConsole(int fd) {
+  const HANDLE handle = handleOf(fd);
+  DWORD mode = 0;
+  return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
+}
+
+std::int64_t readConsole(int fd, char16_t* units, std::size_t size) {
+  for (;;) {
+    DWORD got = 0;
+    if (ReadConsoleW(handleOf(fd), units, static_cast<DWORD>(size), &got, nullptr)) return got;
+    const DWORD error = GetLastError();
+    if (error != ERROR_OPERATION_ABORTED) return -static_cast<std::int64_t>(error);
+  }
+}
+
+std::string consoleErrorText(std::uint32_t error) {
   wchar_t* text = nullptr;
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -23,43 +41,6 @@ std::string systemMessage(DWORD error) {
   LocalFree(text);
   while (!units.empty() && (units.back() == u'\r' || units.back() == u'\n' || units.back() == u' ')) units.pop_back();
   return utf16ToUtf8(units);
-}
-
-[[noreturn]] void raiseConsoleReadError(DWORD error) {
-  raiseFailure("IOError", "error: " + std::to_string(error) + " `" + systemMessage(error) + "`", "raiseEIO");
-}
-
-}  // namespace
-
-bool isInteractiveConsole(void* handle) {
-  DWORD mode = 0;
-  return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
-}
-
-std::optional<std::string_view> ConsoleInput::nextLine() {
-  if (ended_) return std::nullopt;
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadConsoleW(handle_, units_.data(), static_cast<DWORD>(units_.size()), &got, nullptr)) {
-      const DWORD error = GetLastError();
-      // A Ctrl-C cuts the read short; its handler, on a thread of its own,
-      // ends the run. Read on meanwhile, as an interrupted file read is retried.
-      if (error == ERROR_OPERATION_ABORTED) continue;
-      raiseConsoleReadError(error);
-    }
-    switch (lines_.take({units_.data(), got})) {
-      case ConsoleLines::Taken::openLine:
-        continue;
-      case ConsoleLines::Taken::line:
-        return lines_.line();
-      case ConsoleLines::Taken::lastLine:
-        ended_ = true;
-        return lines_.line();
-      case ConsoleLines::Taken::end:
-        ended_ = true;
-        return std::nullopt;
-    }
-  }
 }
 
 }  // namespace velto

@@ -1,5 +1,5 @@
-// Raising a failure: one out-of-line throw so that callers stay small.
-#include "front/failure.hpp"
+// Raising a failure: the one throw of a Failure.
+#include "base/failure.hpp"
 
 #include <utility>
 

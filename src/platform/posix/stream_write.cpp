@@ -1,49 +1,41 @@
-// The platform's write call behind one function.
-#include "front/stream_write.hpp"
+// Writes to the standard streams with writev(2) and write(2).
+#include "platform/stream_write.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
+#include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #if defined(__linux__) && defined(__x86_64__) && defined(__LP64__)
 #define VELTO_WRITE_SYSCALL 1
 #include <sys/syscall.h>
 #endif
-#endif
 
 namespace velto {
-
-#if defined(_WIN32)
-
-bool writePieces(int fd, std::span<const std::string_view> pieces) {
-  for (std::string_view piece : pieces) {
-    while (!piece.empty()) {
-      // _write takes an unsigned int count; larger pieces go in slices.
-      const auto slice = static_cast<unsigned>(std::min<std::size_t>(piece.size(), 1u << 30));
-      const int written = _write(fd, piece.data(), slice);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      piece.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-  return true;
-}
-
-bool writeAll(int fd, std::string_view bytes) { return writePieces(fd, {&bytes, 1}); }
-
-#else
-
 namespace {
+
 // echo writes at most a handful of pieces; longer lists go in batches.
 constexpr std::size_t maxGather = 16;
+
+// A parent may hand over a stream in non-blocking mode. A write it refuses
+// because the stream is full (EAGAIN) can still go through once the reader
+// catches up, so the bytes wait for room instead of being lost; poll sleeps
+// until then, without spinning. poll is async-signal-safe, which the signal
+// handler's message needs. False when the stream can take nothing any more.
+bool waitUntilWritable(int fd) {
+  pollfd stream{fd, POLLOUT, 0};
+  for (;;) {
+    const int ready = poll(&stream, 1, -1);
+    if (ready > 0) return (stream.revents & POLLOUT) != 0;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+bool wouldBlock(long error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
 }  // namespace
 
 bool writePieces(int fd, std::span<const std::string_view> pieces) {
@@ -59,6 +51,7 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
       const ssize_t written = writev(fd, vectors.data() + first, static_cast<int>(batch - first));
       if (written < 0) {
         if (errno == EINTR) continue;
+        if (wouldBlock(errno) && waitUntilWritable(fd)) continue;
         return false;
       }
       // A short write: skip what the kernel took and go on with the rest.
@@ -99,11 +92,16 @@ long writeOnce(int fd, const char* bytes, std::size_t size) {
 
 }  // namespace
 
+void putStandardStreamsInBinaryMode() {
+  // POSIX streams are bytes already.
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const long written = writeOnce(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (written == -EINTR) continue;
+      if (wouldBlock(-written) && waitUntilWritable(fd)) continue;
       return false;
     }
     if (written == 0) return false;  // the stream will take no more
@@ -111,7 +109,5 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-#endif
 
 }  // namespace velto
