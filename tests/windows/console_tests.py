@@ -181,6 +181,77 @@ class InterruptAndPages(ConsoleTest):
         self.assertEqual({output for output, _ in ending.seen}, {65001}, ending.shown)
 
 
+class ConsoleAsScript(ConsoleTest):
+    """`velto.exe CON`: lines typed at the console run as soon as Enter is
+    pressed, whatever characters they hold, and a Ctrl+Z ends the input.
+    velto's standard output goes to a file, where its bytes can be checked
+    exactly (wine's console draws a character outside the BMP as two
+    replacement characters)."""
+
+    def typed_run(self):
+        output = Path(self.folder.name, "stdout")
+        run = self.run_in_console(850, 850, ["CON"], output)
+        run.started()
+        run.reading()
+        run.type(b"let a = rin(0, 0.5, 0)\r")
+        return run
+
+    def test_typed_lines_run_as_typed_and_ctrl_z_ends_the_input(self):
+        run = self.typed_run()
+        run.type('text(a, "\u00e9 \u20ac \U0001F600")\r'.encode())
+        printed = "\u2022 \u00e9 \u20ac \U0001F600\n".encode()
+        run.wait_for_output(printed)
+        # The next line is typed only once the one before has printed.
+        run.type(b'text(a, "next")\r')
+        printed += "\u2022 next\n".encode()
+        run.wait_for_output(printed)
+        run.type(b"\x1a\r")
+        ending = run.finish()
+        self.assertEqual(ending.status, 0, ending.shown)
+        self.assertEqual(ending.pages, (850, 850), ending.shown)
+        self.assertEqual(run.output_file.read_bytes(), printed)
+
+    def test_ctrl_z_inside_a_line_makes_it_the_last(self):
+        run = self.typed_run()
+        run.type(b'text(a, "last")\x1atext(a, "never")\r')
+        ending = run.finish()
+        self.assertEqual(ending.status, 0, ending.shown)
+        self.assertEqual(ending.pages, (850, 850), ending.shown)
+        self.assertEqual(run.output_file.read_bytes(), "\u2022 last\n".encode())
+
+    def test_blank_lines_and_comments_then_ctrl_z(self):
+        run = self.typed_run()
+        run.type(b"\r")
+        run.type(b"  # a comment\r")
+        run.type(b"\x1a\r")
+        ending = run.finish()
+        self.assertEqual(ending.status, 0, ending.shown)
+        self.assertEqual(run.output_file.read_bytes(), b"")
+
+    def test_a_failing_line_ends_the_run_at_once(self):
+        run = self.typed_run()
+        run.type(b'text(a, "x")\r')
+        run.wait_for_output("\u2022 x\n".encode())
+        run.type(b"bogus\r")
+        ending = run.finish()
+        self.assertEqual(ending.status, 1, ending.shown)
+        self.assertEqual(ending.pages, (850, 850), ending.shown)
+        self.assertIn("Unknown statement: bogus", ending.lines, ending.shown)
+
+    def test_a_failed_console_read_is_an_io_error(self):
+        # The console's screen buffer has a console mode too, but takes no reads.
+        run = self.run_in_console(850, 850, ["CONOUT$"])
+        run.started()
+        ending = run.finish()
+        self.assertEqual(ending.status, 1, ending.shown)
+        self.assertEqual(ending.pages, (850, 850), ending.shown)
+        report = [line for line in ending.lines if line.startswith("Error: unhandled exception: ")]
+        self.assertEqual(len(report), 1, ending.shown)
+        self.assertRegex(report[0], r"^Error: unhandled exception: error: [1-9][0-9]* `[^`]+` \[IOError\]$")
+        site = ending.lines[ending.lines.index(report[0]) - 1]
+        self.assertRegex(site, r"^[A-Za-z0-9_.]+(\(\d+\))? +raiseEIO$")
+
+
 def main():
     global WINE, HOST, VELTO
     parser = argparse.ArgumentParser()
