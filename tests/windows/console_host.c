@@ -25,7 +25,7 @@
 #include <string.h>
 #include <wchar.h>
 
-enum { maxSeen = 16 };
+enum { maxSeen = 16, maxStarts = 5 };
 
 static BOOL WINAPI ignoreInterrupts(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
@@ -105,11 +105,19 @@ int wmain(int argc, wchar_t** argv) {
     startup.hStdOutput = outputHandle;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
+  /* wine, busy with other programs, now and then fails a start with an
+     internal error; the program has not run then, so starting it again
+     hides nothing about it. */
   PROCESS_INFORMATION process;
-  if (!CreateProcessW(argv[3], line, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) {
-    snprintf(text, sizeof text, "console_host: cannot start the program (error %lu)\r\n", GetLastError());
-    report(text);
-    return 2;
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(argv[3], line, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process)) break;
+    const DWORD error = GetLastError();
+    if (attempt == maxStarts || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      snprintf(text, sizeof text, "console_host: cannot start the program (error %lu)\r\n", error);
+      report(text);
+      return 2;
+    }
+    Sleep(500);
   }
 
   UINT seen[maxSeen][2];
