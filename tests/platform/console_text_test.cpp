@@ -63,7 +63,9 @@ TEST(ConsoleLines, TurnsReadsIntoLines) {
     for (const Step& step : c.steps) {
       const Taken taken = lines.take(step.read);
       ASSERT_EQ(static_cast<int>(taken), static_cast<int>(step.taken));
-      if (taken == Taken::line || taken == Taken::lastLine) EXPECT_EQ(lines.line(), step.line);
+      if (taken == Taken::line || taken == Taken::lastLine) {
+        EXPECT_EQ(lines.line(), step.line);
+      }
     }
   }
 }
