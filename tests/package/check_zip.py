@@ -79,6 +79,12 @@ def main() -> int:
     if "Copyright (c) 2026 the velto authors" not in files.get("LICENSE.txt", b"").decode("utf-8", "replace"):
         problems.append("LICENSE.txt lacks the copyright line")
 
+    # README.txt's list of what is in the folder names every file at its top.
+    listed = readme.partition("What is in this folder")[2]
+    for name in sorted(name for name in files if "/" not in name):
+        if not re.search(rf"^ +{re.escape(name)} ", listed, re.MULTILINE):
+            problems.append(f"README.txt's folder list leaves out {name}")
+
     # README.md's relative links, as a reader of the unpacked zip follows them.
     for link in re.findall(rb"\]\(([^)#:]+)\)", files.get("README.md", b"")):
         if link.decode() not in files:
