@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -78,11 +80,19 @@ TEST(ClassifyLine, TestsTheKindsInOrderWithExactBytes) {
   }
 }
 
+#if defined(_WIN32)
+int processId() { return _getpid(); }
+#else
+int processId() { return static_cast<int>(getpid()); }
+#endif
+
 class ScriptFileTest : public ::testing::Test {
  protected:
-  // One file per test: ctest may run the tests of this fixture side by side.
+  // One file per test and process: ctest may run the tests of this fixture
+  // side by side, and other builds' runs of them share the temporary folder.
   std::string path_ = ::testing::TempDir() + "velto_reader_test_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vlq";
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                      std::to_string(processId()) + ".vlq";
 
   void TearDown() override { std::remove(path_.c_str()); }
 
