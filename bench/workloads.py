@@ -60,6 +60,20 @@ def render_workload(folder, lines):
     return script_path, output_path, sum(o.count(b"\n") for o in output)
 
 
+def depth_workload(folder, depth, lines, label=""):
+    """`lines` text lines of one record at `depth`, and their output (which
+    is not written to disk: at depth 30,000 it is 60 KB a line)."""
+    script = [f"let deep = rin(0, 0.7, {depth})\n".encode()]
+    output = []
+    for i in range(lines):
+        content = f"line {i} at depth {depth}".encode()
+        script.append(b'text(deep, "' + content + b'")\n')
+        output.append(render(0.0, 0.7, depth, content))
+    script_path = folder / f"depth_{depth}{label}.vlq"
+    script_path.write_bytes(b"".join(script))
+    return script_path, b"".join(output)
+
+
 # Numerals with the value they denote; the first group needs the full number
 # syntax (underscores, a leading plus, words), the second any decimal reader.
 FULL_FLOATS = (("1_000.5", 1000.5), ("+12", 12.0), ("+.5e0_1", 5.0), ("nan", math.nan),
@@ -142,9 +156,10 @@ def sizes(smoke):
     """The workload sizes of a full run, or of a smoke run."""
     if smoke:
         return dict(render_lines=2000, let_lines=2000, let_total=20_000, let_names=(1_000, 10_000),
-                    ordinary=4_000_000, long_line=2 * MiB)
+                    ordinary=4_000_000, long_line=2 * MiB, depth_lines=200, depths=(2048, 2049, 30_000))
     return dict(render_lines=200_000, let_lines=200_000, let_total=1_000_000,
-                let_names=(1_000, 10_000, 100_000, 1_000_000), ordinary=100_000_000, long_line=50 * MiB)
+                let_names=(1_000, 10_000, 100_000, 1_000_000), ordinary=100_000_000, long_line=50 * MiB,
+                depth_lines=20_000, depths=(2048, 2049, 30_000))
 
 
 def main():
@@ -157,6 +172,8 @@ def main():
     args.folder.mkdir(parents=True, exist_ok=True)
     size = sizes(args.smoke)
     render_workload(args.folder, size["render_lines"])
+    for depth in size["depths"]:
+        depth_workload(args.folder, depth, size["depth_lines"])
     full = not args.plain_numerals
     let_workload(args.folder, "distinct", size["let_lines"], size["let_lines"], full)
     for names in size["let_names"]:
