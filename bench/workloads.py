@@ -159,7 +159,7 @@ def sizes(smoke):
                     ordinary=4_000_000, long_line=2 * MiB, depth_lines=200, depths=(2048, 2049, 30_000))
     return dict(render_lines=200_000, let_lines=200_000, let_total=1_000_000,
                 let_names=(1_000, 10_000, 100_000, 1_000_000), ordinary=100_000_000, long_line=50 * MiB,
-                depth_lines=20_000, depths=(2048, 2049, 30_000))
+                depth_lines=50_000, depths=(2048, 2049, 30_000))
 
 
 def main():
