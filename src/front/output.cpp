@@ -75,6 +75,11 @@ char* appendPiece(char* to, std::string_view piece) {
   return to + size;
 }
 
+// A line goes out with its line feed in one write. When that write fails
+// part of the way, the line feed has not gone with it: it is written on its
+// own, so that the next line does not run on from the broken one.
+[[gnu::cold, gnu::noinline]] void endBrokenLine(int fd) { writeAll(fd, lineFeed); }
+
 // Out of line, so that the common path keeps a small frame.
 [[gnu::noinline]] void echoLongLine(std::initializer_list<std::string_view> pieces) {
   if (pieces.size() > maxEchoPieces) {
@@ -85,7 +90,7 @@ char* appendPiece(char* to, std::string_view piece) {
   std::array<std::string_view, maxEchoPieces + 1> line{};
   const auto end = std::copy(pieces.begin(), pieces.end(), line.begin());
   *end = lineFeed;
-  writePieces(standardOutput, {line.begin(), end + 1});
+  if (!writePieces(standardOutput, {line.begin(), end + 1})) endBrokenLine(standardOutput);
 }
 
 // The body of echo, also inlined into echoAfterEmptyLines.
@@ -100,7 +105,9 @@ char* appendPiece(char* to, std::string_view piece) {
     room -= piece.size();
   }
   *end++ = '\n';
-  writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())});
+  if (!writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())})) {
+    endBrokenLine(standardOutput);
+  }
 }
 
 }  // namespace
@@ -115,7 +122,7 @@ void echoAfterEmptyLines(std::int64_t emptyLines, std::initializer_list<std::str
 void quit(std::string_view message, std::int64_t status) {
   const std::string_view shown = message.substr(0, message.find('\0'));
   const std::array<std::string_view, 2> pieces{shown, lineFeed};
-  writePieces(standardError, pieces);
+  if (!writePieces(standardError, pieces)) endBrokenLine(standardError);
   constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
   exitProcess(static_cast<int>(std::clamp(status, low, high)));

@@ -9,6 +9,7 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #if defined(__linux__) && defined(__x86_64__) && defined(__LP64__)
@@ -31,6 +32,7 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
         if (errno == EINTR) continue;
         return false;
       }
+      if (written == 0) return false;  // the stream will take no more
       piece.remove_prefix(static_cast<std::size_t>(written));
     }
   }
@@ -44,6 +46,22 @@ bool writeAll(int fd, std::string_view bytes) { return writePieces(fd, {&bytes, 
 namespace {
 // echo writes at most a handful of pieces; longer lists go in batches.
 constexpr std::size_t maxGather = 16;
+
+// A parent may hand over a stream in non-blocking mode. A write it refuses
+// because the stream is full (EAGAIN) can still go through once the reader
+// catches up, so the bytes wait for room instead of being lost; poll sleeps
+// until then, without spinning. poll is async-signal-safe, which the signal
+// handler's message needs. False when the stream can take nothing any more.
+bool waitUntilWritable(int fd) {
+  pollfd stream{fd, POLLOUT, 0};
+  for (;;) {
+    const int ready = poll(&stream, 1, -1);
+    if (ready > 0) return (stream.revents & POLLOUT) != 0;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+bool wouldBlock(long error) { return error == EAGAIN || error == EWOULDBLOCK; }
 }  // namespace
 
 bool writePieces(int fd, std::span<const std::string_view> pieces) {
@@ -59,6 +77,7 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
       const ssize_t written = writev(fd, vectors.data() + first, static_cast<int>(batch - first));
       if (written < 0) {
         if (errno == EINTR) continue;
+        if (wouldBlock(errno) && waitUntilWritable(fd)) continue;
         return false;
       }
       // A short write: skip what the kernel took and go on with the rest.
@@ -104,6 +123,7 @@ bool writeAll(int fd, std::string_view bytes) {
     const long written = writeOnce(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (written == -EINTR) continue;
+      if (wouldBlock(-written) && waitUntilWritable(fd)) continue;
       return false;
     }
     if (written == 0) return false;  // the stream will take no more

@@ -12,8 +12,10 @@ inline constexpr int standardError = 2;
 
 // Writes the pieces one after another to `fd`, as a single system call where
 // the platform can gather them (writev) and the kernel takes them whole.
-// Interrupted writes are retried and short writes continued; on any other
-// error the rest is given up and false is returned. Never allocates.
+// Interrupted writes are retried and short writes continued; a stream in
+// non-blocking mode that is full is waited for (poll) and then written. On
+// any other error, or when the stream takes nothing, the rest is given up
+// and false is returned. Never allocates.
 bool writePieces(int fd, std::span<const std::string_view> pieces);
 
 // The same for one run of bytes. On POSIX this is plain write(2) (the system

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Runs velto against broken surroundings: output that cannot be written, a
+stream in non-blocking mode, writes that fail in the middle of a run, a
 script path that exists but cannot be opened, and a script whose read fails.
 
 usage: faults.py --velto PATH [unittest options]
 """
 
+import fcntl
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 from pathlib import Path
 
@@ -67,6 +72,107 @@ class BrokenOutput(unittest.TestCase):
     @unittest.skipUnless(Path("/dev/full").exists(), "needs /dev/full")
     def test_full_device(self):
         self.check(lambda: os.open("/dev/full", os.O_WRONLY))
+
+
+def strace_works():
+    """strace needs ptrace, which some containers refuse."""
+    if shutil.which("strace") is None:
+        return False
+    probe = subprocess.run(["strace", "-f", "-o", "/dev/null", "true"], capture_output=True, timeout=60)
+    return probe.returncode == 0
+
+
+class NonBlockingOutput(unittest.TestCase):
+    """A stream in non-blocking mode whose reader is slow still receives every byte: velto waits for
+    room (without spinning) instead of giving lines up, and the status is the one the run would have had."""
+
+    READER_DELAY = 1.0  # seconds before the reader starts to drain the pipe
+
+    def run_into_slow_pipe(self, script, stream):
+        """Runs the script with `stream` ("stdout" or "stderr") a non-blocking pipe that is read only
+        after a delay; returns the status, all bytes that arrived and the child's CPU seconds."""
+        read_end, write_end = os.pipe()
+        flags = fcntl.fcntl(write_end, fcntl.F_GETFL)
+        fcntl.fcntl(write_end, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        received = []
+
+        def drain():
+            time.sleep(self.READER_DELAY)
+            with os.fdopen(read_end, "rb") as reader:
+                received.append(reader.read())
+
+        reader = threading.Thread(target=drain)
+        reader.start()
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder, "script.vlq")
+            path.write_bytes(script)
+            other = subprocess.DEVNULL
+            child = subprocess.Popen([VELTO, str(path)], stdin=subprocess.DEVNULL,
+                                     stdout=write_end if stream == "stdout" else other,
+                                     stderr=write_end if stream == "stderr" else other)
+            os.close(write_end)
+            _, wait_status, usage = os.wait4(child.pid, 0)
+            child.returncode = os.waitstatus_to_exitcode(wait_status)
+        reader.join(timeout=60)
+        return child.returncode, received[0], usage.ru_utime + usage.ru_stime
+
+    def assert_little_cpu(self, seconds):
+        # Spinning on the refused writes would burn about the whole reader delay.
+        self.assertLess(seconds, self.READER_DELAY / 3)
+
+    def test_standard_output(self):
+        # 2,000 lines of 100 bytes and a few of 100 KB, which the pipe can take only in part.
+        lines = [b"x" * 97] * 2000 + [b"y" * 100_000] * 3
+        script = b"let a = rin(0, 0.2, 0)\n" + b"".join(b'text(a, "' + line + b'")\n' for line in lines)
+        status, received, cpu = self.run_into_slow_pipe(script, "stdout")
+        self.assertEqual(status, 0)
+        self.assertTrue(received == b"".join(b"- " + line + b"\n" for line in lines),
+                        f"{len(received)} bytes arrived")
+        self.assert_little_cpu(cpu)
+
+    def test_standard_error(self):
+        # A statement error of 200 KB: the message, then its line feed.
+        line = b"bogus" + b"z" * 200_000
+        status, received, cpu = self.run_into_slow_pipe(line + b"\n", "stderr")
+        self.assertEqual(status, 1)
+        self.assertTrue(received == b"Unknown statement: " + line + b"\n", f"{len(received)} bytes arrived")
+        self.assert_little_cpu(cpu)
+
+
+@unittest.skipUnless(sys.platform.startswith("linux") and strace_works(), "needs strace and ptrace")
+class FailingWrite(unittest.TestCase):
+    """A write that fails in the middle of a run loses that line's bytes, never its line feed: the
+    next line starts on a line of its own. The failure is injected with strace, binary unchanged."""
+
+    LET = b"let a = rin(0, 0.8, 0)\n"
+    LONG = b"w" * 70_000  # longer than the line buffer: written from where its pieces lie
+
+    # (what, script, the system call and which of its calls fails, status, stdout, stderr). A line
+    # that fits the line buffer goes out with write(2), a longer one and quit's message with writev(2),
+    # and strace counts the calls of each on its own.
+    CASES = [
+        ("the second of three lines", LET + b'text(a, "first")\ntext(a, "second")\ntext(a, "third")\n',
+         "write", 2, 0, b"** first\n\n** third\n", b""),
+        ("a line after its empty line", b'let s = rin(30, 0.8, 0)\ntext(s, "one")\ntext(s, "two")\n',
+         "write", 2, 0, b"\n\n\n** two\n", b""),
+        ("a line too long for the buffer", LET + b'text(a, "' + LONG + b'")\ntext(a, "after")\n',
+         "writev", 1, 0, b"\n** after\n", b""),
+        ("the message of a statement error", LET + b'text(a, "kept")\nbogus\n',
+         "writev", 1, 1, b"** kept\n", b"\n"),
+    ]
+
+    def test_cases(self):
+        for what, script, call, nth, status, stdout, stderr in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                path = Path(folder, "script.vlq")
+                path.write_bytes(script)
+                completed = subprocess.run(
+                    ["strace", "-f", "-o", "/dev/null", "-e", f"trace={call}",
+                     "-e", f"inject={call}:error=EIO:when={nth}", VELTO, str(path)],
+                    stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                self.assertEqual(completed.returncode, status)
+                self.assertEqual(completed.stdout, stdout)
+                self.assertEqual(completed.stderr, stderr)
 
 
 class UnreadableScript(unittest.TestCase):

@@ -66,7 +66,9 @@ TEST(ClassifyLine, TestsTheKindsInOrderWithExactBytes) {
 
 class ScriptFileTest : public ::testing::Test {
  protected:
-  std::string path_ = ::testing::TempDir() + "velto_reader_test.vlq";
+  // One file per test: ctest may run the tests of this fixture side by side.
+  std::string path_ = ::testing::TempDir() + "velto_reader_test_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vlq";
 
   void TearDown() override { std::remove(path_.c_str()); }
 
