@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -39,6 +40,15 @@ class EchoGuard {
 // pieces lie, so that a long line is never copied (and never allocates).
 constexpr std::size_t lineBufferSize = std::size_t{1} << 16;
 std::array<char, lineBufferSize> lineBuffer;
+// How many bytes at the start of lineBuffer are spaces. An indented line
+// writes only the spaces that the line before did not leave there, so that a
+// deep line costs what a shallow one does.
+std::size_t bufferedSpaces = 0;
+
+// Spaces for the lines too long for lineBuffer, written from here: one run
+// grown to the deepest such indentation seen.
+char* spaceRun = nullptr;
+std::size_t spaceRunSize = 0;
 
 // Lines of up to this many pieces go out with their line feed in one
 // gathering write; no caller uses more than three.
@@ -105,18 +115,72 @@ char* appendPiece(char* to, std::string_view piece) {
     room -= piece.size();
   }
   *end++ = '\n';
+  bufferedSpaces = 0;
   if (!writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())})) {
     endBrokenLine(standardOutput);
   }
+}
+
+// An empty line: its line feed alone, from where it lies.
+[[gnu::always_inline]] inline void echoEmptyLine() {
+  const EchoGuard guard;
+  if (!writeAll(standardOutput, lineFeed)) endBrokenLine(standardOutput);
+}
+
+// Makes the run of spaces hold `size` of them. Refused memory ends the run.
+void growSpaceRun(std::size_t size) {
+  if (size <= spaceRunSize) return;
+  void* grown = std::realloc(spaceRun, size);
+  if (grown == nullptr) outOfMemory();
+  spaceRun = static_cast<char*>(grown);
+  std::memset(spaceRun + spaceRunSize, ' ', size - spaceRunSize);
+  spaceRunSize = size;
+}
+
+// An indented line too long for lineBuffer: its spaces come from the run of
+// spaces, made deep enough before the first empty line is written, so that
+// an indentation that does not fit in memory ends the run with none of them
+// out. The line goes out in one gathering write, uncopied.
+[[gnu::cold, gnu::noinline]] void echoLongIndented(std::int64_t emptyLines, std::size_t indentation,
+                                                   std::initializer_list<std::string_view> pieces) {
+  {
+    const EchoGuard guard;
+    growSpaceRun(indentation);
+  }
+  for (std::int64_t i = emptyLines; i > 0; --i) echoEmptyLine();
+  const EchoGuard guard;
+  std::array<std::string_view, maxEchoPieces + 2> line{};
+  line[0] = {spaceRun, indentation};
+  std::size_t count = 1;
+  for (const std::string_view piece : pieces) line[count++] = piece;
+  line[count++] = lineFeed;
+  if (!writePieces(standardOutput, {line.data(), count})) endBrokenLine(standardOutput);
 }
 
 }  // namespace
 
 void echo(std::initializer_list<std::string_view> pieces) { echoLine(pieces); }
 
-void echoAfterEmptyLines(std::int64_t emptyLines, std::initializer_list<std::string_view> pieces) {
-  for (std::int64_t i = emptyLines; i > 0; --i) echoLine({});
-  echoLine(pieces);
+void echoIndented(std::int64_t emptyLines, std::size_t indentation, std::initializer_list<std::string_view> pieces) {
+  // One byte stays free for the line feed; the sum cannot wrap, since the
+  // indentation is below 2^63 and the pieces lie in memory.
+  std::size_t size = indentation + lineFeed.size();
+  for (const std::string_view piece : pieces) size += piece.size();
+  if (size > lineBuffer.size() || pieces.size() > maxEchoPieces) {
+    return echoLongIndented(emptyLines, indentation, pieces);
+  }
+  for (std::int64_t i = emptyLines; i > 0; --i) echoEmptyLine();
+  const EchoGuard guard;
+  if (indentation > bufferedSpaces) {
+    std::memset(lineBuffer.data() + bufferedSpaces, ' ', indentation - bufferedSpaces);
+  }
+  bufferedSpaces = indentation;
+  char* end = lineBuffer.data() + indentation;
+  for (const std::string_view piece : pieces) end = appendPiece(end, piece);
+  *end++ = '\n';
+  if (!writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())})) {
+    endBrokenLine(standardOutput);
+  }
 }
 
 void quit(std::string_view message, std::int64_t status) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "front/failure.hpp"
+#include "front/output.hpp"
 #include "support/allocation_counter.hpp"
 #include "values/rin.hpp"
 
@@ -140,7 +141,7 @@ class StandardOutputWrites {
   std::vector<std::string> writes() {
     restore();
     std::vector<std::string> messages;
-    std::string buffer(1 << 16, '\0');
+    std::string buffer(1 << 20, '\0');  // more than any line written here
     for (;;) {
       // Our end is closed by now: queued messages, then 0 for the end.
       const ssize_t got = recv(ends_[1], buffer.data(), buffer.size(), MSG_DONTWAIT);
@@ -194,16 +195,56 @@ TEST(Text, WritesNothingForADepthOutOfRange) {
   EXPECT_EQ(capture.writes(), Writes{});
 }
 
-TEST(Text, AllocatesAtMostTheIndentationAndTheLine) {
+// Lines share one buffer, which keeps the spaces of the line before: each
+// line must still get exactly its own indentation, whatever came before it,
+// lines too long for the buffer (65,536 bytes) and plain echo lines included.
+// (Each sequence is captured on its own: a socket holds about 200 KB.)
+TEST(Text, GivesEveryLineItsOwnIndentationWhateverCameBefore) {
+  struct Step {
+    std::int64_t depth;  // -1: a plain echo line
+    std::string content;
+  };
+  const std::vector<std::vector<Step>> sequences = {
+      {{3, "a"}, {1, "b"}, {0, ""}, {5, "c"}, {-1, "plain"}, {2, "d"}},
+      {{30000, "e"}, {29999, "f"}, {4, "g"}, {-1, "  "}, {1, "h"}},
+      {{40000, "i"}, {2, "j"}, {40000, "k"}},
+      {{32765, "l"}, {32766, "m"}, {0, "n"}},  // 65,535 and 65,537 bytes with the line feed
+  };
+  for (const std::vector<Step>& steps : sequences) {
+    StandardOutputWrites capture;
+    ASSERT_TRUE(capture.ready());
+    Writes want;
+    for (const Step& step : steps) {
+      if (step.depth < 0) {
+        echo({step.content});
+        want.push_back(step.content + "\n");
+      } else {
+        text(rin(0, 0.7, step.depth), step.content);
+        want.push_back(std::string(2 * static_cast<std::size_t>(step.depth), ' ') + stars + step.content + "\n");
+      }
+    }
+    const Writes got = capture.writes();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(steps[i].content);
+      EXPECT_TRUE(got[i] == want[i]) << "a line of " << got[i].size() << " bytes, want " << want[i].size();
+    }
+  }
+}
+
+TEST(Text, AllocatesNothingForALineThatFitsTheBuffer) {
   StandardOutputWrites capture;
   ASSERT_TRUE(capture.ready());
   const std::string content(300, 'c');
   {
-    const testing::AllocationCounter counter;
-    text(rin(60, 0.7, 40), content);  // both pieces beyond a small-string buffer
-    EXPECT_LE(counter.count(), 2u);
+    const velto::testing::AllocationCounter counter;
+    text(rin(60, 0.7, 40), content);
+    text(rin(0, 0.7, 30000), content);  // 60,304 bytes: still one buffered line
+    EXPECT_EQ(counter.count(), 0u);
   }
-  EXPECT_EQ(capture.writes(), (Writes{"\n", "\n", std::string(80, ' ') + stars + content + "\n"}));
+  const Writes got = capture.writes();
+  EXPECT_EQ(got, (Writes{"\n", "\n", std::string(80, ' ') + stars + content + "\n",
+                         std::string(60000, ' ') + stars + content + "\n"}));
 }
 
 #endif
