@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "number/number.hpp"
 #include "number/numeral_reference.hpp"
 

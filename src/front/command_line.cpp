@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <utility>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "front/utf16.hpp"
+#include "platform/utf16.hpp"
 #endif
 
 namespace velto {

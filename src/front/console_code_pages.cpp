@@ -1,7 +1,7 @@
 // The console code pages: UTF-8 during the run, the saved pages after it.
 #include "front/console_code_pages.hpp"
 
-#include "front/exit_path.hpp"
+#include "base/exit_path.hpp"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

@@ -7,7 +7,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "front/utf16.hpp"
+#include "platform/utf16.hpp"
 #else
 #include <sys/stat.h>
 #endif

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "front/output.hpp"
+#include "base/output.hpp"
 
 namespace velto {
 namespace {

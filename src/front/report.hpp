@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 
 namespace velto {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <csignal>
 
-#include "front/exit_path.hpp"
-#include "front/output.hpp"
+#include "base/exit_path.hpp"
+#include "base/output.hpp"
 
 namespace velto {
 namespace {

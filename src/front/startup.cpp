@@ -3,9 +3,9 @@
 
 #include <csignal>
 
+#include "base/exit_path.hpp"
 #include "front/command_line.hpp"
 #include "front/console_code_pages.hpp"
-#include "front/exit_path.hpp"
 #include "front/signals.hpp"
 
 #if defined(_WIN32)

@@ -1,21 +1,17 @@
 // Splitting and checking a let line, then storing its record.
 #include "interp/let_statement.hpp"
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
 
 #include "interp/statement_error.hpp"
 #include "interp/whitespace.hpp"
 #include "number/number.hpp"
-#include "values/rin.hpp"
-#include "values/var_table.hpp"
 
 namespace velto {
 namespace {
 
 constexpr std::string_view letKeyword = "let ";
 constexpr std::string_view constructorOpen = "rin(";
-constexpr std::size_t rinArgumentCount = 3;
 // How far the look ahead searches the next line for its "=": enough for
 // every name worth the trouble.
 constexpr std::size_t lookAheadBytes = 96;
@@ -27,36 +23,60 @@ std::string_view declaredName(std::string_view declaration, std::size_t equals) 
 
 }  // namespace
 
-void letStatement(std::string_view line) {
-  const std::string_view declaration = line.substr(letKeyword.size());
-  const std::size_t equals = declaration.find('=');
-  if (equals == std::string_view::npos) statementError("Syntax error in let declaration: ", line);
+std::size_t letEquals(std::string_view line) {
+  const std::size_t equals = line.find('=', letKeyword.size());
+  if (equals == std::string_view::npos) statementError("Syntax error in let declaration: ", line, 0);
+  return equals;
+}
 
-  // Hashing the name now starts loading its slot while the rest is parsed.
-  const VarTable::Key name = vars.key(declaredName(declaration, equals));
-  const std::string_view expression = trim(declaration.substr(equals + 1));
+std::string_view letName(std::string_view line, std::size_t equals) {
+  return declaredName(line.substr(letKeyword.size()), equals - letKeyword.size());
+}
+
+LetExpression splitLetExpression(std::string_view line, std::size_t equals) {
+  LetExpression let;
+  let.expression = trim(line.substr(equals + 1));
+  const std::string_view expression = let.expression;
   if (!expression.starts_with(constructorOpen) || !expression.ends_with(')')) {
-    statementError("Invalid expression for let: ", expression);
+    statementError("Invalid expression for let: ", expression, offsetIn(line, expression));
   }
 
   // Cut the text between "rin(" and the last ")" at every comma; more than
   // three pieces is already the wrong count, so stop looking there.
   std::string_view rest = expression.substr(constructorOpen.size(), expression.size() - constructorOpen.size() - 1);
-  std::array<std::string_view, rinArgumentCount> arguments{};
   std::size_t pieces = 0;
   for (;;) {
     const std::size_t comma = rest.find(',');
-    if (pieces == rinArgumentCount) statementError("Invalid argument count for rin: ", expression);
-    arguments[pieces++] = trim(rest.substr(0, comma));
+    if (pieces == rinArgumentCount) {
+      statementError("Invalid argument count for rin: ", expression, offsetIn(line, expression));
+    }
+    let.arguments[pieces++] = trim(rest.substr(0, comma));
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  if (pieces != rinArgumentCount) statementError("Invalid argument count for rin: ", expression);
+  if (pieces != rinArgumentCount) {
+    statementError("Invalid argument count for rin: ", expression, offsetIn(line, expression));
+  }
+  return let;
+}
 
-  const double spacing = parseFloat(arguments[0]);
-  const double emphasis = parseFloat(arguments[1]);
-  const std::int64_t depth = parseInt(arguments[2]);
-  vars.store(name, rin(spacing, emphasis, depth));
+Rin convertLetArguments(const LetExpression& let, std::size_t& converting) {
+  converting = 0;
+  const double spacing = parseFloat(let.arguments[0]);
+  converting = 1;
+  const double emphasis = parseFloat(let.arguments[1]);
+  converting = 2;
+  const std::int64_t depth = parseInt(let.arguments[2]);
+  return rin(spacing, emphasis, depth);
+}
+
+void letStatement(VarTable& vars, std::string_view line) {
+  const std::size_t equals = letEquals(line);
+  // Hashing the name now starts loading its slot while the rest is parsed.
+  const VarTable::Key name = vars.key(letName(line, equals));
+  const LetExpression let = splitLetExpression(line, equals);
+  std::size_t converting = 0;
+  vars.store(name, convertLetArguments(let, converting));
 }
 
 std::optional<std::string_view> upcomingLetName(std::string_view upcoming) {
@@ -69,7 +89,7 @@ std::optional<std::string_view> upcomingLetName(std::string_view upcoming) {
   return declaredName(declaration, equals);
 }
 
-void prefetchLetName(std::string_view upcoming) {
+void prefetchLetName(const VarTable& vars, std::string_view upcoming) {
   // A small table is in the cache anyway.
   if (!vars.outgrewCaches()) return;
   if (const auto name = upcomingLetName(upcoming)) vars.prefetch(*name);

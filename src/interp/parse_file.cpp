@@ -9,28 +9,30 @@
 
 namespace velto {
 
-void executeLine(std::string_view trimmed) {
+void unknownStatement(std::string_view trimmed) { statementError("Unknown statement: ", trimmed, 0); }
+
+void executeLine(VarTable& vars, std::string_view trimmed) {
   switch (classifyLine(trimmed)) {
     case LineKind::blank:
     case LineKind::comment:
       return;
     case LineKind::let:
-      letStatement(trimmed);
+      letStatement(vars, trimmed);
       return;
     case LineKind::text:
-      textStatement(trimmed);
+      textStatement(vars, trimmed);
       return;
     case LineKind::unknown:
-      statementError("Unknown statement: ", trimmed);
+      unknownStatement(trimmed);
   }
 }
 
-void parseFile(std::string_view path) {
+void parseFile(VarTable& vars, std::string_view path) {
   ScriptFile script(path);
   while (const auto line = script.nextLine()) {
     // A table lookup of a new name is a cache miss: start it one line early.
-    prefetchLetName(script.buffered());
-    executeLine(trim(*line));
+    prefetchLetName(vars, script.buffered());
+    executeLine(vars, trim(*line));
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "values/var_table.hpp"
+
 namespace velto {
 
 enum class LineKind { blank, comment, let, text, unknown };
@@ -28,12 +30,18 @@ constexpr LineKind classifyLine(std::string_view trimmed) {
   return LineKind::unknown;
 }
 
-// Runs one trimmed line (a statement error ends the run inside the call).
-void executeLine(std::string_view trimmed);
+// Throws the StatementError "Unknown statement: " + the line (offset 0), for
+// a line that classifies as unknown.
+[[noreturn]] void unknownStatement(std::string_view trimmed);
+
+// Runs one trimmed line against the table. A statement error is thrown as a
+// StatementError; raised failures pass through.
+void executeLine(VarTable& vars, std::string_view trimmed);
 
 // Opens the script, runs each line before reading the next and closes it.
-// Raised failures (open and read errors, failed conversions) leave after the
-// file is closed; statement errors end the process inside the call.
-void parseFile(std::string_view path);
+// Statement errors (StatementError) and raised failures (open and read
+// errors, failed conversions, the renderer's checks) both leave the call
+// after the file is closed, at the first line that fails.
+void parseFile(VarTable& vars, std::string_view path);
 
 }  // namespace velto

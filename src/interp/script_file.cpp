@@ -10,13 +10,13 @@
 
 #include <fcntl.h>
 
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
 
-#include "front/utf16.hpp"
+#include "platform/utf16.hpp"
 #else
 #include <unistd.h>
 #endif

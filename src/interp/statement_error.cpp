@@ -1,17 +1,15 @@
-// The production ending of a statement error: quit with status 1.
+// Building and throwing a statement error.
 #include "interp/statement_error.hpp"
 
-#include <string>
-
-#include "front/output.hpp"
+#include <utility>
 
 namespace velto {
 
-void statementError(std::string_view prefix, std::string_view quoted) {
+void statementError(std::string_view prefix, std::string_view quoted, std::size_t offset) {
   std::string message;
   message.reserve(prefix.size() + quoted.size());
   message.append(prefix).append(quoted);
-  quit(message, 1);
+  throw StatementError{std::move(message), offset};
 }
 
 }  // namespace velto

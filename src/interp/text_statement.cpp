@@ -6,7 +6,6 @@
 #include "interp/statement_error.hpp"
 #include "interp/whitespace.hpp"
 #include "render/text_renderer.hpp"
-#include "values/var_table.hpp"
 
 namespace velto {
 namespace {
@@ -15,24 +14,31 @@ constexpr std::string_view textOpen = "text(";
 
 }  // namespace
 
-void textStatement(std::string_view line) {
+TextParts splitTextLine(std::string_view line) {
   // The classification guarantees "text(" and ")" around the inner text, so
   // the pieces are cut from pointers, without substr's range checks.
   const std::string_view inner(line.data() + textOpen.size(), line.size() - textOpen.size() - 1);
   const std::size_t comma = inner.find(',');
-  if (comma == std::string_view::npos) statementError("Invalid text() syntax: missing comma");
+  if (comma == std::string_view::npos) statementError("Invalid text() syntax: missing comma", {}, textOpen.size());
 
   const std::string_view name = trim({inner.data(), comma});
   const std::string_view quoted = trim({inner.data() + comma + 1, inner.size() - comma - 1});
   if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') {
-    statementError("Invalid text content syntax: ", quoted);
+    statementError("Invalid text content syntax: ", quoted, offsetIn(line, quoted));
   }
-  const std::string_view content(quoted.data() + 1, quoted.size() - 2);
+  return {name, {quoted.data() + 1, quoted.size() - 2}};
+}
 
+const Rin& lookUpTextName(const VarTable& vars, std::string_view line, std::string_view name) {
   // One search answers both whether the name is there and what it holds.
   const Rin* record = vars.find(name);
-  if (record == nullptr) statementError("Undefined variable: ", name);
-  text(*record, content);
+  if (record == nullptr) statementError("Undefined variable: ", name, offsetIn(line, name));
+  return *record;
+}
+
+void textStatement(const VarTable& vars, std::string_view line) {
+  const TextParts parts = splitTextLine(line);
+  text(lookUpTextName(vars, line, parts.name), parts.content);
 }
 
 }  // namespace velto

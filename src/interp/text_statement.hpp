@@ -3,11 +3,38 @@
 
 #include <string_view>
 
+#include "values/rin.hpp"
+#include "values/var_table.hpp"
+
 namespace velto {
+
+// A text line runs in phases, each with its own failures, in this order:
+// splitTextLine (statement errors), lookUpTextName (statement error), the
+// renderer's checkRenderable (raised failure) and the rendering itself.
+// Nothing is written before the last one; a checker runs all but it.
+
+// The name and the content of a text line whose shape is right, views into
+// the line.
+struct TextParts {
+  std::string_view name;
+  std::string_view content;
+};
+
+// Cuts a trimmed line that begins with "text(" and ends with ")" at its
+// first comma. Throws the StatementError "Invalid text() syntax: missing
+// comma" (offset 5, where the text between the parentheses begins) without
+// one, then "Invalid text content syntax: " + the quoted content, at its
+// offset, when that is not in double quotes.
+TextParts splitTextLine(std::string_view line);
+
+// The record stored under `name` (a view into `line`). Throws the
+// StatementError "Undefined variable: " + name, at the name's offset, when
+// there is none.
+const Rin& lookUpTextName(const VarTable& vars, std::string_view line, std::string_view name);
 
 // Runs one trimmed line that begins with "text(" and ends with ")": checks
 // the comma and the quotes, looks the name up and renders the content with
 // its record. Every check comes before anything is written.
-void textStatement(std::string_view line);
+void textStatement(const VarTable& vars, std::string_view line);
 
 }  // namespace velto

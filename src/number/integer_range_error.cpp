@@ -1,7 +1,7 @@
 // Raising the integer range failure, kept out of line and away from the scanner's loop.
 #include "number/integer_range_error.hpp"
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "number/scan_float.hpp"
 
 namespace velto {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "number/scan_int.hpp"
 
 namespace velto {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "front/failure.hpp"
-#include "front/output.hpp"
+#include "base/failure.hpp"
+#include "base/output.hpp"
 
 namespace velto {
 namespace {
@@ -39,9 +39,13 @@ std::int64_t emptyLineCount(double spacing) {
   return 0;
 }
 
+void checkRenderable(Rin record) {
+  if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+}
+
 void text(Rin record, std::string_view content) {
   const std::string_view marker = chooseMarker(record.emphasis);
-  if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+  checkRenderable(record);
   // The empty lines, then the line: echo writes the indentation, marker and
   // content with the line feed at once.
   echoIndented(emptyLineCount(record.spacing), 2 * static_cast<std::size_t>(record.depth), {marker, content});

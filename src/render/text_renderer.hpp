@@ -21,10 +21,15 @@ std::int64_t emptyLineCount(double spacing);
 // signed 64-bit range.
 inline constexpr std::int64_t maxDepth = 4611686018427387903;  // 2^62 - 1
 
+// The checks text makes before it writes anything: a depth outside
+// 0 .. maxDepth raises "RangeDefect". (What only writing can find, an
+// indentation that does not fit in memory, is not among them.)
+void checkRenderable(Rin record);
+
 // Writes the empty lines and the line through echo, each flushed at once.
-// A depth outside 0 .. maxDepth raises "RangeDefect" before anything is
-// written; an indentation that does not fit in memory ends the run with
-// "out of memory", also before anything of the call is written.
+// Runs checkRenderable first; an indentation that does not fit in memory
+// ends the run with "out of memory", also before anything of the call is
+// written.
 void text(Rin record, std::string_view content);
 
 }  // namespace velto

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
 #include "values/name_hash.hpp"
 
 namespace velto {
@@ -41,8 +41,6 @@ constexpr std::size_t ownBlockThreshold = firstNameBlock / 8;
 }
 
 }  // namespace
-
-VarTable vars;
 
 // Both prefetch in their own body: a helper holding only the prefetch
 // counts as free of effects, and the optimizer drops its calls.

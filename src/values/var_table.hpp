@@ -122,7 +122,4 @@ class VarTable {
   std::size_t blockLeft_{0};
 };
 
-// The one table of the run; empty before the top level starts.
-extern VarTable vars;
-
 }  // namespace velto

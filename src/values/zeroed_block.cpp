@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "front/exit_path.hpp"
+#include "base/exit_path.hpp"
 
 #if defined(__linux__)
 #include <sys/mman.h>

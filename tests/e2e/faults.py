@@ -161,6 +161,11 @@ class FailingWrite(unittest.TestCase):
          "writev", 1, 1, b"** kept\n", b"\n"),
     ]
 
+    # LeakSanitizer cannot run under ptrace and would fail a sanitized build's every case; its
+    # leak checks run in every other test.
+    UNDER_PTRACE = dict(os.environ, ASAN_OPTIONS=":".join(
+        option for option in (os.environ.get("ASAN_OPTIONS"), "detect_leaks=0") if option))
+
     def test_cases(self):
         for what, script, call, nth, status, stdout, stderr in self.CASES:
             with self.subTest(what), tempfile.TemporaryDirectory() as folder:
@@ -169,7 +174,7 @@ class FailingWrite(unittest.TestCase):
                 completed = subprocess.run(
                     ["strace", "-f", "-o", "/dev/null", "-e", f"trace={call}",
                      "-e", f"inject={call}:error=EIO:when={nth}", VELTO, str(path)],
-                    stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                    stdin=subprocess.DEVNULL, capture_output=True, timeout=60, env=self.UNDER_PTRACE)
                 self.assertEqual(completed.returncode, status)
                 self.assertEqual(completed.stdout, stdout)
                 self.assertEqual(completed.stderr, stderr)

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 
 namespace velto {
 namespace {

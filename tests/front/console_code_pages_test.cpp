@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
-#include "front/output.hpp"
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
+#include "base/output.hpp"
 #include "front/report.hpp"
 #include "front/signals.hpp"
 

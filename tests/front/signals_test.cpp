@@ -10,8 +10,8 @@
 #include <csignal>
 #include <string>
 
-#include "front/exit_path.hpp"
-#include "front/stream_write.hpp"
+#include "base/exit_path.hpp"
+#include "platform/stream_write.hpp"
 
 namespace velto {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/script_file.hpp"
 #include "interp/whitespace.hpp"

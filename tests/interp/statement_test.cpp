@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "interp/parse_file.hpp"
+#include "interp/statement_error.hpp"
+#include "interp/text_statement.hpp"
 #include "support/allocation_counter.hpp"
 #include "values/var_table.hpp"
 
@@ -31,10 +33,9 @@ std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value);
 
 class StatementTest : public ::testing::Test {
  protected:
-  void SetUp() override { vars.release(); }
-  void TearDown() override { vars.release(); }
+  VarTable vars;
 
-  static void expectStored(std::string_view name, const Rin& want) {
+  void expectStored(std::string_view name, const Rin& want) const {
     ASSERT_TRUE(vars.contains(name));
     const Rin got = vars.lookup(name);
     EXPECT_EQ(bitsOf(got.spacing), bitsOf(want.spacing));
@@ -60,7 +61,7 @@ TEST_F(StatementTest, LetStoresTheThreeConvertedArgumentsUnderTheTrimmedName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     vars.release();
-    letStatement(c.line);
+    letStatement(vars, c.line);
     EXPECT_EQ(vars.size(), 1u);
     expectStored(c.name, rin(60.0, 0.8, 1));
   }
@@ -101,22 +102,22 @@ TEST_F(StatementTest, PrefetchingTheLetLineAheadStoresNothing) {
   constexpr int names = 40000;
   for (int i = 0; i < names; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
   ASSERT_TRUE(vars.outgrewCaches());
-  prefetchLetName("let n1 = rin(9, 9, 9)\n");
-  prefetchLetName("let new = rin(9, 9, 9)\n");
+  prefetchLetName(vars, "let n1 = rin(9, 9, 9)\n");
+  prefetchLetName(vars, "let new = rin(9, 9, 9)\n");
   EXPECT_EQ(vars.size(), static_cast<std::size_t>(names));
   expectStored("n1", rin(1, 0, 1));
   EXPECT_FALSE(vars.contains("new"));
 }
 
 TEST_F(StatementTest, LetKeepsSignedZerosAndExtremeDepths) {
-  letStatement("let z = rin(-0, -0.0, -9223372036854775808)");
+  letStatement(vars, "let z = rin(-0, -0.0, -9223372036854775808)");
   expectStored("z", rin(-0.0, -0.0, INT64_MIN));
-  letStatement("let z = rin(0, -inf, 9223372036854775807)");
+  letStatement(vars, "let z = rin(0, -inf, 9223372036854775807)");
   expectStored("z", rin(0.0, -std::numeric_limits<double>::infinity(), INT64_MAX));
 }
 
 TEST_F(StatementTest, AFailingConversionStoresNothingAndNamesTheFirstBadArgument) {
-  letStatement("let a = rin(30, 0.7, 2)");
+  letStatement(vars, "let a = rin(30, 0.7, 2)");
   struct Case {
     std::string line;
     std::string message;
@@ -132,7 +133,7 @@ TEST_F(StatementTest, AFailingConversionStoresNothingAndNamesTheFirstBadArgument
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     try {
-      letStatement(c.line);
+      letStatement(vars, c.line);
       ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.kind, "ValueError");
@@ -144,6 +145,109 @@ TEST_F(StatementTest, AFailingConversionStoresNothingAndNamesTheFirstBadArgument
   }
 }
 
+// Every statement error comes back to the caller with velto's whole message
+// and the offset of the piece at fault, and leaves the table as it was.
+TEST_F(StatementTest, AStatementErrorReportsItsMessageAndWhereItsPieceLies) {
+  letStatement(vars, "let a = rin(30, 0.7, 2)");
+  struct Case {
+    std::string line;
+    std::string message;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"txet(a, \"x\")", "Unknown statement: txet(a, \"x\")", 0},
+      {"let", "Unknown statement: let", 0},
+      {"let b", "Syntax error in let declaration: let b", 0},
+      {"let b =  Rin(1, 2, 3)", "Invalid expression for let: Rin(1, 2, 3)", 9},
+      {"let b = x = rin(1, 2, 3)", "Invalid expression for let: x = rin(1, 2, 3)", 8},
+      {"let b =", "Invalid expression for let: ", 7},  // nothing after the "=": at the line's end
+      {"let b = rin()", "Invalid argument count for rin: rin()", 8},
+      {"let b = rin(1, 2)", "Invalid argument count for rin: rin(1, 2)", 8},
+      {"let b = rin(1, 2, 3, 4)", "Invalid argument count for rin: rin(1, 2, 3, 4)", 8},
+      {"text()", "Invalid text() syntax: missing comma", 5},
+      {"text(a \"x\")", "Invalid text() syntax: missing comma", 5},
+      {"text(a, x)", "Invalid text content syntax: x", 8},
+      {"text(a,  )", "Invalid text content syntax: ", 9},  // nothing after the comma: at the ")"
+      {"text(a, \")", "Invalid text content syntax: \"", 8},
+      {"text(nope, \"x\")", "Undefined variable: nope", 5},
+      {"text(  A , \"x\")", "Undefined variable: A", 7},
+      {"text( , \"x\")", "Undefined variable: ", 6},  // the empty name: at the comma
+      {"text(x, \"a\", \"b\")", "Undefined variable: x", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    try {
+      executeLine(vars, c.line);
+      ADD_FAILURE() << "no statement error";
+    } catch (const StatementError& error) {
+      EXPECT_EQ(error.message, c.message);
+      EXPECT_EQ(error.offset, c.offset);
+      // A message that quotes the line quotes what lies at the offset.
+      const std::size_t colon = error.message.find(": ");
+      if (c.message != "Invalid text() syntax: missing comma") {
+        const std::string quoted = error.message.substr(colon + 2);
+        EXPECT_EQ(c.line.substr(error.offset, quoted.size()), quoted);
+      }
+    }
+    EXPECT_EQ(vars.size(), 1u);
+    expectStored("a", rin(30, 0.7, 2));
+  }
+}
+
+// A checker goes on after a faulty let line with the name it declares and
+// learns which argument failed; both come from the phases letStatement runs.
+TEST(LetPhases, GiveTheDeclaredNameAndTheArgumentThatFailed) {
+  struct Case {
+    std::string line;
+    std::string name;
+    std::size_t failing;  // rinArgumentCount: none
+  };
+  const Case cases[] = {
+      {"let a = rin(x, y, z)", "a", 0},
+      {"let  two words\t= rin(1, y, z)", "two words", 1},
+      {"let = rin(1, 2, 3.5)", "", 2},
+      {"let b = rin(1,2,)", "b", 2},
+      {"let c = rin(1, 2, 3=4)", "c", 2},  // a second "=" belongs to its argument
+      {"let d=rin(60,0.8,1)", "d", rinArgumentCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::size_t equals = letEquals(c.line);
+    EXPECT_EQ(letName(c.line, equals), c.name);
+    const LetExpression let = splitLetExpression(c.line, equals);
+    std::size_t converting = rinArgumentCount;
+    try {
+      const Rin record = convertLetArguments(let, converting);
+      EXPECT_EQ(c.failing, rinArgumentCount) << "converted to depth " << record.depth;
+    } catch (const Failure&) {
+      EXPECT_EQ(converting, c.failing);
+      // The failing argument is a view into the line, so a checker can place it.
+      const std::string_view argument = let.arguments[converting];
+      EXPECT_TRUE(argument.data() >= c.line.data() && argument.data() <= c.line.data() + c.line.size());
+    }
+  }
+}
+
+TEST(TextPhases, CutTheNameAndTheContentBetweenTheOutermostQuotes) {
+  struct Case {
+    std::string line;
+    std::string name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"text(a, \"x\")", "a", "x"},
+      {"text( two words ,\t\" in, \"side\" \" )", "two words", " in, \"side\" "},
+      {"text(,\"\")", "", ""},
+      {"text(a, \"x\") # c \")", "a", "x\") # c "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TextParts parts = splitTextLine(c.line);
+    EXPECT_EQ(parts.name, c.name);
+    EXPECT_EQ(parts.content, c.content);
+  }
+}
+
 #if !defined(_WIN32)
 
 // The interpreter's own share of a line is nothing on the heap: a let line
@@ -151,7 +255,7 @@ TEST_F(StatementTest, AFailingConversionStoresNothingAndNamesTheFirstBadArgument
 // renderer's indentation and line.
 TEST_F(StatementTest, ALineAllocatesNothingBeyondTheRenderersTwo) {
   const std::string name(100, 'n');  // beyond a small-string buffer
-  executeLine("let " + name + " = rin(30, 0.7, 20)");
+  executeLine(vars, "let " + name + " = rin(30, 0.7, 20)");
   const std::string letLine = "let " + name + " = rin(60, 0.8, 30)";
   const std::string textLine = "text(" + name + ", \"" + std::string(200, 'c') + "\")";
 
@@ -165,9 +269,9 @@ TEST_F(StatementTest, ALineAllocatesNothingBeyondTheRenderersTwo) {
   std::size_t textAllocations = 0;
   {
     const testing::AllocationCounter counter;
-    executeLine(letLine);
+    executeLine(vars, letLine);
     letAllocations = counter.count();
-    executeLine(textLine);
+    executeLine(vars, textLine);
     textAllocations = counter.count() - letAllocations;
   }
   dup2(saved, 1);

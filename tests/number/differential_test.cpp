@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "number/number.hpp"
 #include "numeral_reference.hpp"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "number/conversion_text.hpp"
 #include "number/general_conversion.hpp"
 

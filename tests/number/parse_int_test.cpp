@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 
 namespace velto {
 namespace {

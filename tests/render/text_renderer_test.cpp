@@ -9,10 +9,11 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "front/failure.hpp"
-#include "front/output.hpp"
+#include "base/failure.hpp"
+#include "base/output.hpp"
 #include "support/allocation_counter.hpp"
 #include "values/rin.hpp"
 
@@ -99,21 +100,32 @@ TEST(EmptyLineCount, TruncatesTheQuotientBy30WhenItIsFrom1ToBelow2To63) {
   }
 }
 
+// text and the check it makes first (which a checker runs alone) reject the
+// same depths the same way.
 TEST(Text, RejectsADepthOutsideZeroTo2To62BeforeWritingAnything) {
   const std::int64_t depths[] = {-1, std::numeric_limits<std::int64_t>::min(), 4611686018427387904,
                                  std::numeric_limits<std::int64_t>::max()};
-  for (const std::int64_t depth : depths) {
-    SCOPED_TRACE(depth);
-    try {
-      // A spacing of 60 would write two empty lines if the test came late.
-      text(rin(60, 0.8, depth), "x");
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind, "RangeDefect");
-      EXPECT_EQ(failure.message, "value out of range: " + std::to_string(depth) + " notin 0 .. 4611686018427387903");
-      EXPECT_EQ(failure.raiseSite.routine, "sysFatal");
+  // A spacing of 60 would write two empty lines if the test came late.
+  const std::pair<const char*, void (*)(Rin)> calls[] = {
+      {"text", [](Rin record) { text(record, "x"); }},
+      {"checkRenderable", checkRenderable},
+  };
+  for (const auto& [called, call] : calls) {
+    for (const std::int64_t depth : depths) {
+      SCOPED_TRACE(std::string(called) + " " + std::to_string(depth));
+      try {
+        call(rin(60, 0.8, depth));
+        ADD_FAILURE() << "no failure";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind, "RangeDefect");
+        EXPECT_EQ(failure.message,
+                  "value out of range: " + std::to_string(depth) + " notin 0 .. 4611686018427387903");
+        EXPECT_EQ(failure.raiseSite.routine, "sysFatal");
+      }
     }
   }
+  EXPECT_NO_THROW(checkRenderable(rin(60, 0.8, 0)));
+  EXPECT_NO_THROW(checkRenderable(rin(60, 0.8, maxDepth)));
 }
 
 #if !defined(_WIN32)

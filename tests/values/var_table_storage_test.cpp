@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "values/name_hash.hpp"
 
 namespace velto {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 #include "support/allocation_counter.hpp"
 #include "values/rin.hpp"
 

@@ -1,5 +1,5 @@
 // Raising a failure: one out-of-line throw so that callers stay small.
-#include "front/failure.hpp"
+#include "base/failure.hpp"
 
 #include <utility>
 

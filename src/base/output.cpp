@@ -1,5 +1,5 @@
 // echo, quit and showErrorMessage over the raw stream writes.
-#include "front/output.hpp"
+#include "base/output.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include <limits>
 #include <thread>
 
-#include "front/exit_path.hpp"
-#include "front/stream_write.hpp"
+#include "base/exit_path.hpp"
+#include "platform/stream_write.hpp"
 
 namespace velto {
 namespace {

@@ -1,5 +1,5 @@
 // Exit procedures and process endings.
-#include "front/exit_path.hpp"
+#include "base/exit_path.hpp"
 
 #include <array>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "front/stream_write.hpp"
+#include "platform/stream_write.hpp"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

@@ -1,5 +1,5 @@
 // The platform's write call behind one function.
-#include "front/stream_write.hpp"
+#include "platform/stream_write.hpp"
 
 #include <algorithm>
 #include <array>

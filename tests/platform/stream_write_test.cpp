@@ -1,6 +1,6 @@
 // Raw writes to a stream: a write that a signal cuts short is retried or
 // continued, so that every byte arrives, in order.
-#include "front/stream_write.hpp"
+#include "platform/stream_write.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // quit and the exit path: what reaches standard error and the status.
-#include "front/output.hpp"
+#include "base/output.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
 #include "front/command_line.hpp"
-#include "front/exit_path.hpp"
-#include "front/failure.hpp"
-#include "front/stream_write.hpp"
+#include "platform/stream_write.hpp"
 
 namespace velto {
 namespace {

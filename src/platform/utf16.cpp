@@ -1,5 +1,5 @@
 // UTF-8 to UTF-16 and back, for paths and the command line on Windows.
-#include "front/utf16.hpp"
+#include "platform/utf16.hpp"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 conversions for Windows paths and the command line.
-#include "front/utf16.hpp"
+#include "platform/utf16.hpp"
 
 #include <gtest/gtest.h>
 
