@@ -42,7 +42,9 @@ constexpr std::size_t lineBufferSize = std::size_t{1} << 16;
 std::array<char, lineBufferSize> lineBuffer;
 // How many bytes at the start of lineBuffer are spaces. An indented line
 // writes only the spaces that the line before did not leave there, so that a
-// deep line costs what a shallow one does.
+// deep line costs what a shallow one does. Against copying the indentation
+// from a constant run (and building a string past depth 2,048), 31 pairs of
+// 50,000 lines on /dev/null: depth 2,048 0.81x, 2,049 0.57x, 30,000 0.17x.
 std::size_t bufferedSpaces = 0;
 
 // Spaces for the lines too long for lineBuffer, written from here: one run
@@ -54,35 +56,12 @@ std::size_t spaceRunSize = 0;
 // gathering write; no caller uses more than three.
 constexpr std::size_t maxEchoPieces = 8;
 
-// Copies `size` bytes, where Word fits at most twice in them and at least
-// once, as two word moves that overlap in the middle.
-template <typename Word>
-void copyAsTwoWords(char* to, const char* from, std::size_t size) {
-  Word head{};
-  Word tail{};
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
-}
-
-// Copies a piece into the line buffer. Markers and indentations are a few
-// bytes: copying them with overlapping word moves saves a library call each.
+// Copies a piece into the line buffer. (Copying the few bytes of a marker with
+// overlapping word moves instead of memcpy measured within noise: render
+// 0.986x [0.88 - 1.18] on /dev/null, 31 pairs, so memcpy it is.)
 char* appendPiece(char* to, std::string_view piece) {
-  const char* from = piece.data();
-  const std::size_t size = piece.size();
-  if (size > 16) {
-    std::memcpy(to, from, size);
-  } else if (size >= 8) {
-    copyAsTwoWords<std::uint64_t>(to, from, size);
-  } else if (size >= 4) {
-    copyAsTwoWords<std::uint32_t>(to, from, size);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-  return to + size;
+  if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
+  return to + piece.size();
 }
 
 // A line goes out with its line feed in one write. When that write fails
