@@ -74,16 +74,15 @@ def depth_workload(folder, depth, lines, label=""):
     return script_path, b"".join(output)
 
 
-# Numerals with the value they denote; the first group needs the full number
-# syntax (underscores, a leading plus, words), the second any decimal reader.
-FULL_FLOATS = (("1_000.5", 1000.5), ("+12", 12.0), ("+.5e0_1", 5.0), ("nan", math.nan),
-               ("-inf", -math.inf), ("INF", math.inf), ("2_5e-1", 2.5))
-PLAIN_FLOATS = (("60", 60.0), ("0.8", 0.8), ("1e5", 1e5), ("-0.0", -0.0), (".5", 0.5), ("5.", 5.0),
-                ("3.14159265358979", 3.14159265358979), ("1.7976931348623157e308", 1.7976931348623157e308),
-                ("2.5e-3", 2.5e-3), ("12345678901234567890", 12345678901234567890.0), ("90", 90.0),
-                ("0.7", 0.7), ("1e23", 1e23), ("4e-320", 4e-320))
-FULL_INTS = (("+2", 2), ("1_0", 10))
-PLAIN_INTS = (("1", 1), ("007", 7), ("0", 0), ("3", 3))
+# Numerals with the value they denote, every form of the number syntax:
+# signs, underscores, exponents, words, and values at the ends of the range.
+FLOATS = (("60", 60.0), ("0.8", 0.8), ("1e5", 1e5), ("-0.0", -0.0), (".5", 0.5), ("5.", 5.0),
+          ("3.14159265358979", 3.14159265358979), ("1.7976931348623157e308", 1.7976931348623157e308),
+          ("2.5e-3", 2.5e-3), ("12345678901234567890", 12345678901234567890.0), ("90", 90.0),
+          ("0.7", 0.7), ("1e23", 1e23), ("4e-320", 4e-320),
+          ("1_000.5", 1000.5), ("+12", 12.0), ("+.5e0_1", 5.0), ("nan", math.nan),
+          ("-inf", -math.inf), ("INF", math.inf), ("2_5e-1", 2.5))
+INTS = (("1", 1), ("007", 7), ("0", 0), ("3", 3), ("+2", 2), ("1_0", 10))
 NAME_PREFIXES = ("v", "item_", "a_rather_long_variable_name_")
 
 
@@ -91,15 +90,15 @@ def let_name(i):
     return f"{NAME_PREFIXES[i % 3]}{i}"
 
 
-def let_workload(folder, label, lines, names, full_syntax):
+def let_workload(folder, label, lines, names):
     """`lines` let lines over `names` distinct names: the first `names` lines
     define them, the rest redefine them in a scattered order. A few text lines
     at the end check what the table holds."""
-    floats = PLAIN_FLOATS + (FULL_FLOATS if full_syntax else ())
+    floats = FLOATS
     # Spacings that would ask for billions of empty lines stay out of the
     # first argument; every form still appears as the second.
     spacings = tuple(f for f in floats if not (10_000 <= f[1] / 30 < 2.0**63))
-    ints = PLAIN_INTS + (FULL_INTS if full_syntax else ())
+    ints = INTS
     stride = 7919 if names % 7919 else 7907  # coprime with `names`: a permutation
     last = {}
     chunks = []
@@ -166,18 +165,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("folder", type=Path)
     parser.add_argument("--smoke", action="store_true", help="the small sizes of bench/run --smoke")
-    parser.add_argument("--plain-numerals", action="store_true",
-                        help="no underscores, leading plus signs or words in let lines")
     args = parser.parse_args()
     args.folder.mkdir(parents=True, exist_ok=True)
     size = sizes(args.smoke)
     render_workload(args.folder, size["render_lines"])
     for depth in size["depths"]:
         depth_workload(args.folder, depth, size["depth_lines"])
-    full = not args.plain_numerals
-    let_workload(args.folder, "distinct", size["let_lines"], size["let_lines"], full)
+    let_workload(args.folder, "distinct", size["let_lines"], size["let_lines"])
     for names in size["let_names"]:
-        let_workload(args.folder, f"names_{names}", size["let_total"], names, full)
+        let_workload(args.folder, f"names_{names}", size["let_total"], names)
     repeated_script(args.folder / "ordinary.vlq", ordinary_block(), size["ordinary"])
     long_line_script(args.folder / "long_line.vlq", size["long_line"])
     print(f"workloads written to {args.folder}")

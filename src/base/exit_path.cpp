@@ -4,19 +4,14 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string_view>
 #include <thread>
 
+#include "platform/process_exit.hpp"
 #include "platform/stream_write.hpp"
-
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace velto {
 namespace {
@@ -37,23 +32,18 @@ ExitProcList exitProcs;
 // later endings never run them again.
 bool procsRan = false;
 
-#if defined(_WIN32)
-// Windows delivers Ctrl-C on a thread of its own, which must wait for the list
-// like any other thread; a fault on the thread that holds the list must not.
-std::atomic<DWORD> listOwner{0};
-#endif
+// The thread that holds the list, 0 when none does. An interrupt that comes
+// on a thread of its own must wait for the list like any other thread; a
+// fault on the thread that holds the list must not.
+std::atomic<std::uint64_t> listOwner{0};
 
 void lockList() {
   while (exitProcs.lock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
-#if defined(_WIN32)
-  listOwner.store(GetCurrentThreadId(), std::memory_order_relaxed);
-#endif
+  listOwner.store(currentThreadId(), std::memory_order_relaxed);
 }
 
 void unlockList() {
-#if defined(_WIN32)
   listOwner.store(0, std::memory_order_relaxed);
-#endif
   exitProcs.lock.clear(std::memory_order_release);
 }
 
@@ -64,13 +54,10 @@ void unlockList() {
 // until the main thread lets go; only a fault on the holding thread itself
 // gives up.
 bool lockListFromSignal() {
-#if defined(_WIN32)
-  if (listOwner.load(std::memory_order_relaxed) == GetCurrentThreadId()) return false;
+  if (!interruptsRunOnTheirOwnThread()) return !exitProcs.lock.test_and_set(std::memory_order_acquire);
+  if (listOwner.load(std::memory_order_relaxed) == currentThreadId()) return false;
   lockList();
   return true;
-#else
-  return !exitProcs.lock.test_and_set(std::memory_order_acquire);
-#endif
 }
 
 // Runs the procedures, newest first, unless an earlier ending already did.
@@ -80,14 +67,6 @@ void runExitProcsLocked() {
     for (std::size_t i = exitProcs.count; i > 0; --i) exitProcs.procedures[i - 1]();
   }
   unlockList();
-}
-
-[[noreturn]] void endNow(int status) {
-#if defined(_WIN32)
-  std::_Exit(status);
-#else
-  _exit(status);
-#endif
 }
 
 }  // namespace
@@ -105,7 +84,7 @@ void exitProcess(int status) {
   lockList();
   const bool first = !procsRan;
   runExitProcsLocked();
-  if (!first) endNow(status);
+  if (!first) endProcessNow(status);
   // Our output is written unbuffered, so there is nothing left to flush;
   // std::exit still runs the C++ runtime's own clean-up (and leak checkers).
   std::exit(status);
@@ -113,7 +92,7 @@ void exitProcess(int status) {
 
 void exitProcessFromSignal(int status) {
   if (lockListFromSignal()) runExitProcsLocked();
-  endNow(status);
+  endProcessNow(status);
 }
 
 void outOfMemory() {

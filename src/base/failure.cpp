@@ -1,4 +1,4 @@
-// Raising a failure: one out-of-line throw so that callers stay small.
+// Raising a failure: the one throw of a Failure.
 #include "base/failure.hpp"
 
 #include <utility>

@@ -43,8 +43,11 @@ struct SourcePoint {
 };
 
 // Throws a Failure whose raise site is the caller's line. The only way code of
-// this project raises; nothing but the top level catches.
-[[noreturn]] void raiseFailure(std::string_view kind, std::string message, std::string_view routine,
-                               SourcePoint where = SourcePoint::current());
+// this project raises; nothing but the top level catches. Cold and out of
+// line, so that a raise costs its caller no more than a call in a branch
+// laid out of the way.
+[[noreturn, gnu::cold, gnu::noinline]] void raiseFailure(std::string_view kind, std::string message,
+                                                        std::string_view routine,
+                                                        SourcePoint where = SourcePoint::current());
 
 }  // namespace velto

@@ -6,13 +6,7 @@
 #include <utility>
 
 #include "base/failure.hpp"
-
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
-#include "platform/utf16.hpp"
-#endif
+#include "platform/command_line_text.hpp"
 
 namespace velto {
 namespace {
@@ -23,39 +17,24 @@ constexpr bool separatesArguments(char byte) { return byte == ' ' || byte == '\t
 
 constexpr bool endsUnquotedArgument(char byte) { return byte == ' ' || byte == '\t'; }
 
-#if defined(_WIN32)
-
 bool argumentsBuilt = false;
 
-std::string processCommandLine() {
-  const wchar_t* line = GetCommandLineW();
-  std::u16string units;
-  for (const wchar_t* unit = line; *unit != L'\0'; ++unit) units += static_cast<char16_t>(*unit);
-  return utf16ToUtf8(units);
-}
-
-// Windows hands the process one text; it is split at the first use, as the
-// program's own start-up code would have done.
+// Where the platform hands the process one text (Windows), it replaces what
+// the entry point was given and is split at the first use, as the program's
+// own start-up code would have done.
 const std::vector<std::string>& argumentList() {
   if (!argumentsBuilt) {
-    arguments = parseCmdLine(processCommandLine());
+    if (const auto text = commandLineText()) arguments = parseCmdLine(*text);
     argumentsBuilt = true;
   }
   return arguments;
 }
 
-#else
-
-const std::vector<std::string>& argumentList() { return arguments; }
-
-#endif
-
 }  // namespace
 
-void setCommandLine([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
-#if !defined(_WIN32)
+void setCommandLine(int argc, char** argv) {
   arguments.assign(argv, argv + argc);
-#endif
+  argumentsBuilt = false;
 }
 
 std::vector<std::string> parseCmdLine(std::string_view text) {

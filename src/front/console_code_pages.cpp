@@ -3,30 +3,12 @@
 
 #include "base/exit_path.hpp"
 
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
 namespace velto {
 namespace {
 
 const ConsoleCodePages* savedConsole = nullptr;
 std::uint32_t savedOutputCP = 0;
 std::uint32_t savedInputCP = 0;
-
-#if defined(_WIN32)
-
-std::uint32_t windowsOutputCodePage() { return GetConsoleOutputCP(); }
-std::uint32_t windowsInputCodePage() { return GetConsoleCP(); }
-// Without a console (output to a pipe or a file) these fail; that is fine.
-void windowsSetOutputCodePage(std::uint32_t codePage) { SetConsoleOutputCP(codePage); }
-void windowsSetInputCodePage(std::uint32_t codePage) { SetConsoleCP(codePage); }
-
-constexpr ConsoleCodePages windowsConsole{windowsOutputCodePage, windowsInputCodePage, windowsSetOutputCodePage,
-                                          windowsSetInputCodePage};
-
-#endif
 
 }  // namespace
 
@@ -47,9 +29,5 @@ void switchConsoleToUtf8(const ConsoleCodePages& console) {
 void restoreConsoleOutputCP() { savedConsole->setOutputCodePage(savedOutputCP); }
 
 void restoreConsoleCP() { savedConsole->setInputCodePage(savedInputCP); }
-
-#if defined(_WIN32)
-const ConsoleCodePages& systemConsole() { return windowsConsole; }
-#endif
 
 }  // namespace velto

@@ -3,20 +3,11 @@
 
 #include <cstdint>
 
+#include "platform/code_pages.hpp"
+
 namespace velto {
 
 inline constexpr std::uint32_t utf8CodePage = 65001;
-
-// The four console calls the switch is made of. The program passes the
-// system's console; a test passes its own. A failing query returns what the
-// system returns then (0, which is not 65001); the result of a setting is not
-// looked at, so the setters have none.
-struct ConsoleCodePages {
-  std::uint32_t (*outputCodePage)();
-  std::uint32_t (*inputCodePage)();
-  void (*setOutputCodePage)(std::uint32_t codePage);
-  void (*setInputCodePage)(std::uint32_t codePage);
-};
 
 // Reads the output, then the input code page and saves both; sets each that
 // is not 65001 to 65001 and registers its restoration with addExitProc, output
@@ -28,10 +19,5 @@ void switchConsoleToUtf8(const ConsoleCodePages& console);
 // value saved by switchConsoleToUtf8.
 void restoreConsoleOutputCP();
 void restoreConsoleCP();
-
-#if defined(_WIN32)
-// The process's own console.
-const ConsoleCodePages& systemConsole();
-#endif
 
 }  // namespace velto

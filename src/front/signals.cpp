@@ -3,9 +3,11 @@
 
 #include <array>
 #include <csignal>
+#include <cstddef>
 
 #include "base/exit_path.hpp"
 #include "base/output.hpp"
+#include "platform/signals.hpp"
 
 namespace velto {
 namespace {
@@ -24,23 +26,13 @@ constexpr std::array<HandledSignal, 5> handledSignals{{
     {SIGILL, "SIGILL: Illegal operation.\n"},
 }};
 
-#if defined(_WIN32)
-
-void installHandler(int signal) { std::signal(signal, signalHandler); }
-
-#else
-
-void installHandler(int signal) {
-  struct sigaction action {};
-  action.sa_handler = signalHandler;
-  // While one handled signal is being handled the others wait: the run ends
-  // with one message, not two interleaved.
-  sigemptyset(&action.sa_mask);
-  for (const HandledSignal& handled : handledSignals) sigaddset(&action.sa_mask, handled.number);
-  sigaction(signal, &action, nullptr);
-}
-
-#endif
+// While one handled signal is being handled the others wait: the run ends
+// with one message, not two interleaved.
+constexpr std::array<int, handledSignals.size()> handledNumbers = [] {
+  std::array<int, handledSignals.size()> numbers{};
+  for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = handledSignals[i].number;
+  return numbers;
+}();
 
 }  // namespace
 
@@ -57,7 +49,9 @@ void signalHandler(int signal) {
 }
 
 void installSignalHandlers() {
-  for (const HandledSignal& handled : handledSignals) installHandler(handled.number);
+  for (const HandledSignal& handled : handledSignals) {
+    installSignalHandler(handled.number, signalHandler, handledNumbers);
+  }
 }
 
 }  // namespace velto

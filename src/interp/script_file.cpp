@@ -3,23 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include <fcntl.h>
-
 #include "base/exit_path.hpp"
 #include "base/failure.hpp"
-
-#if defined(_WIN32)
-#include <io.h>
-
-#include "platform/utf16.hpp"
-#else
-#include <unistd.h>
-#endif
+#include "platform/file_read.hpp"
 
 namespace velto {
 namespace {
@@ -27,17 +19,10 @@ namespace {
 int openForReading(std::string_view path) {
   // A path with a NUL inside cannot be handed to the system at all.
   if (path.find('\0') != std::string_view::npos) return -1;
-#if defined(_WIN32)
-  // The narrow call would read the path in the ANSI code page; the script's
-  // path is UTF-8, so it goes through the wide call.
-  return _wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY);
-#else
-  const std::string terminated(path);
-  return open(terminated.c_str(), O_RDONLY | O_CLOEXEC);
-#endif
+  return openFileForReading(path);
 }
 
-[[noreturn]] void raiseReadError(int error) {
+[[noreturn, gnu::cold, gnu::noinline]] void raiseReadError(int error) {
   raiseFailure("IOError", "errno: " + std::to_string(error) + " `" + std::strerror(error) + "`", "raiseEIO");
 }
 
@@ -69,24 +54,14 @@ ScriptFile::ScriptFile(std::string_view path) : fd_(openForReading(path)) {
   if (fd_ < 0) raiseFailure("IOError", "cannot open: " + std::string(path), "open");
 }
 
-ScriptFile::~ScriptFile() {
-#if defined(_WIN32)
-  _close(fd_);
-#else
-  close(fd_);
-#endif
-}
+ScriptFile::~ScriptFile() { closeFile(fd_); }
 
 bool ScriptFile::refill() {
   start_ = 0;
   end_ = 0;
   if (atEnd_) return false;
   for (;;) {
-#if defined(_WIN32)
-    const int got = _read(fd_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
-#else
-    const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
-#endif
+    const std::int64_t got = readFile(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
       return true;
@@ -95,7 +70,7 @@ bool ScriptFile::refill() {
       atEnd_ = true;
       return false;
     }
-    if (errno != EINTR) raiseReadError(errno);
+    if (got != -EINTR) raiseReadError(static_cast<int>(-got));
   }
 }
 

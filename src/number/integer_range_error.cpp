@@ -1,4 +1,4 @@
-// Raising the integer range failure, kept out of line and away from the scanner's loop.
+// Raising the integer range failure.
 #include "number/integer_range_error.hpp"
 
 #include "base/failure.hpp"

@@ -4,7 +4,8 @@
 namespace velto {
 
 // Raises "ValueError" "Parsed integer outside of valid range" (routine
-// "integerOutOfRangeError"). Allocates the failure's message.
-[[noreturn]] void integerOutOfRangeError();
+// "integerOutOfRangeError"). Allocates the failure's message. Cold and out of
+// line, away from the scanner's loop.
+[[noreturn, gnu::cold, gnu::noinline]] void integerOutOfRangeError();
 
 }  // namespace velto

@@ -16,6 +16,11 @@ namespace velto {
 inline constexpr int standardOutput = 1;
 inline constexpr int standardError = 2;
 
+// Where the platform tells text from binary streams (Windows), puts standard
+// input, output and error in binary mode, so that a line feed is the one
+// byte 10 both ways; elsewhere there is nothing to do.
+void putStandardStreamsInBinaryMode();
+
 // Writes the pieces one after another to `fd`, as a single system call where
 // the platform can gather them (writev) and the kernel takes them whole.
 // Interrupted writes are retried and short writes continued; a stream in

@@ -109,11 +109,9 @@ std::string utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
-#if defined(_WIN32)
 std::wstring widePath(std::string_view path) {
   const std::u16string units = utf8ToUtf16(path);
   return std::wstring(units.begin(), units.end());
 }
-#endif
 
 }  // namespace velto

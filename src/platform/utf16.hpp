@@ -19,9 +19,8 @@ std::u16string utf8ToUtf16(std::string_view text);
 // three bytes instead of being replaced. Allocates.
 std::string utf16ToUtf8(std::u16string_view text);
 
-#if defined(_WIN32)
-// A UTF-8 path in the form the wide Windows calls take.
+// A UTF-8 path in the form the wide Windows calls take: its UTF-16 units,
+// one per wchar_t. Allocates.
 std::wstring widePath(std::string_view path);
-#endif
 
 }  // namespace velto

@@ -14,7 +14,7 @@ constexpr double lineSpacingUnit = 30.0;
 // 2^63: the first quotient whose count would not fit a signed 64-bit integer.
 constexpr double emptyLineLimit = 9223372036854775808.0;
 
-[[noreturn]] void raiseDepthOutOfRange(std::int64_t depth) {
+[[noreturn, gnu::cold, gnu::noinline]] void raiseDepthOutOfRange(std::int64_t depth) {
   raiseFailure("RangeDefect",
                "value out of range: " + std::to_string(depth) + " notin 0 .. " + std::to_string(maxDepth),
                "sysFatal");

@@ -268,7 +268,7 @@ TEST_F(StatementTest, ALineAllocatesNothingBeyondTheRenderersTwo) {
   std::size_t letAllocations = 0;
   std::size_t textAllocations = 0;
   {
-    const testing::AllocationCounter counter;
+    const test_support::AllocationCounter counter;
     executeLine(vars, letLine);
     letAllocations = counter.count();
     executeLine(vars, textLine);

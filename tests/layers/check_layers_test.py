@@ -9,7 +9,7 @@ import unittest
 from pathlib import Path
 
 CHECK = Path(__file__).resolve().parents[2] / "cmake" / "check_layers.py"
-LAYERS = ["--layer", "low=low", "--layer", "mid=mid,low", "--layer", "side=side,low"]
+LAYERS = ["--layer", "low=low", "--layer", "mid=mid,low", "--layer", "side=side,low", "--platform", "low"]
 
 
 def check(files):
@@ -28,7 +28,7 @@ def check(files):
 class CheckLayers(unittest.TestCase):
     def test_own_and_lower_layers_and_the_top_level_pass(self):
         status, errors, stamped = check({
-            "low/a.hpp": "#pragma once\n#include <vector>\n",
+            "low/a.hpp": "#pragma once\n#include <vector>\n#if defined(_WIN32)\n#endif\n",
             "mid/b.hpp": '#include "low/a.hpp"\n#include "mid/c.hpp"\n',
             "mid/c.hpp": "",
             "side/s.cpp": '  #  include "low/a.hpp"\n',
@@ -56,6 +56,18 @@ class CheckLayers(unittest.TestCase):
         self.assertIn("stray/x.cpp: folder stray/ is no declared layer", errors)
         self.assertIn('low/a.cpp:1: "a.hpp" names no layer', errors)
         self.assertIn('low/a.cpp:2: "../mid/b.hpp" names no layer', errors)
+
+    def test_a_platform_test_outside_the_platform_layer_fails(self):
+        status, errors, _ = check({
+            "low/posix/a.cpp": "#ifdef __linux__\n#endif\n",
+            "mid/b.cpp": "// _WIN32 in a comment is no test\n#if !defined(_WIN32)\n#endif\n",
+            "side/c.hpp": "#elif defined(__APPLE__) || 1\n",
+        })
+        self.assertEqual(status, 1)
+        self.assertIn("mid/b.cpp:2: tests for _WIN32; platform differences belong in low/", errors)
+        self.assertIn("side/c.hpp:1: tests for __APPLE__", errors)
+        self.assertNotIn("low/posix/a.cpp", errors)
+        self.assertNotIn("mid/b.cpp:1", errors)
 
 
 if __name__ == "__main__":

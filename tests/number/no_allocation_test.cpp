@@ -23,13 +23,13 @@ TEST(NumberConversion, ObtainsNoMemoryWhenItSucceeds) {
   const std::vector<std::string> integers = {"0", "-9223372036854775808", "1_000_000", std::string(100, '0') + "7"};
   for (const std::string& text : floats) {
     SCOPED_TRACE(text.substr(0, 40));
-    const testing::AllocationCounter counter;
+    const test_support::AllocationCounter counter;
     const double value = parseFloat(text);
     EXPECT_EQ(counter.count(), 0u) << value;
   }
   for (const std::string& text : integers) {
     SCOPED_TRACE(text.substr(0, 40));
-    const testing::AllocationCounter counter;
+    const test_support::AllocationCounter counter;
     const std::int64_t value = parseInt(text);
     EXPECT_EQ(counter.count(), 0u) << value;
   }

@@ -249,7 +249,7 @@ TEST(Text, AllocatesNothingForALineThatFitsTheBuffer) {
   ASSERT_TRUE(capture.ready());
   const std::string content(300, 'c');
   {
-    const velto::testing::AllocationCounter counter;
+    const test_support::AllocationCounter counter;
     text(rin(60, 0.7, 40), content);
     text(rin(0, 0.7, 30000), content);  // 60,304 bytes: still one buffered line
     EXPECT_EQ(counter.count(), 0u);

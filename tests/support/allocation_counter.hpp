@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace velto::testing {
+namespace velto::test_support {
 
 // Counts calls of the global operator new made on this thread while the
 // counter lives. The unit-test binary replaces operator new for this (see
@@ -18,4 +18,4 @@ class AllocationCounter {
   std::size_t count() const;
 };
 
-}  // namespace velto::testing
+}  // namespace velto::test_support

@@ -30,7 +30,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
-namespace velto::testing {
+namespace velto::test_support {
 
 AllocationCounter::AllocationCounter() {
   allocations = 0;
@@ -55,4 +55,4 @@ TEST(AllocationCounter, CountsEveryOperatorNewOnThisThread) {
 }
 
 }  // namespace
-}  // namespace velto::testing
+}  // namespace velto::test_support

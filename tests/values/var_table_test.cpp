@@ -154,7 +154,7 @@ TEST(VarTable, ContainsLookupAndReplacementBuildNoString) {
   VarTable table;
   const std::string name(200, 'k');  // far beyond a small-string buffer
   table.store(name, rin(1, 1, 1));
-  const testing::AllocationCounter counter;
+  const test_support::AllocationCounter counter;
   EXPECT_TRUE(table.contains(name));
   EXPECT_EQ(table.lookup(name).depth, 1);
   table.store(name, rin(2, 2, 2));

@@ -1,4 +1,4 @@
-// The platform's write call behind one function.
+// Writes to the standard streams with writev(2) and write(2).
 #include "platform/stream_write.hpp"
 
 #include <algorithm>
@@ -6,40 +6,18 @@
 #include <cerrno>
 #include <cstddef>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
 #include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#endif
 
 namespace velto {
 
-#if defined(_WIN32)
-
-bool writePieces(int fd, std::span<const std::string_view> pieces) {
-  for (std::string_view piece : pieces) {
-    while (!piece.empty()) {
-      // _write takes an unsigned int count; larger pieces go in slices.
-      const auto slice = static_cast<unsigned>(std::min<std::size_t>(piece.size(), 1u << 30));
-      const int written = _write(fd, piece.data(), slice);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (written == 0) return false;  // the stream will take no more
-      piece.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-  return true;
+void putStandardStreamsInBinaryMode() {
+  // POSIX streams are bytes already.
 }
 
-bool writeAll(int fd, std::string_view bytes) { return writePieces(fd, {&bytes, 1}); }
-
-#else
-
 namespace {
+
 // echo writes at most a handful of pieces; longer lists go in batches.
 constexpr std::size_t maxGather = 16;
 
@@ -58,6 +36,7 @@ bool waitUntilWritable(int fd) {
 }
 
 bool wouldBlock(long error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
 }  // namespace
 
 bool writePieces(int fd, std::span<const std::string_view> pieces) {
@@ -124,8 +103,6 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-#endif
 
 #endif
 
