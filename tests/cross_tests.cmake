@@ -43,6 +43,19 @@ add_test(NAME e2e_examples
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_cases.py"
           --velto "${velto_command}" --program "${velto_name}" "${PROJECT_SOURCE_DIR}/examples")
 
+# velto-check.exe: its exact cases, and a short differential run against
+# velto.exe (each line of it starts velto.exe once, and a start under wine is
+# slow: the full count runs on the native builds).
+set(checker_exe "${velto_folder}/velto-check${CMAKE_EXECUTABLE_SUFFIX}")
+velto_emulated_command(checker_command "${checker_exe}")
+add_test(NAME e2e_checker_cases
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/checker_cases.py"
+          --checker "${checker_command}" --version "${PROJECT_VERSION}" --windows)
+add_test(NAME e2e_checker_differential
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/checker_differential.py"
+          --velto "${velto_command}" --checker "${checker_command}" --count 25)
+set_tests_properties(e2e_checker_differential PROPERTIES TIMEOUT 600)
+
 # The command-line cases again with the binary under a path with spaces: wine
 # quotes it on the command line, and the usage line must show it unquoted.
 set(spaced_folder "${CMAKE_CURRENT_BINARY_DIR}/program path with spaces")
@@ -59,7 +72,7 @@ add_test(NAME e2e_program_path_with_spaces
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_cases.py"
           --velto "${spaced_command}" --program "${spaced_name}"
           --exceptions "${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows-exceptions.txt"
-          "${CMAKE_CURRENT_SOURCE_DIR}/e2e/cases/command_line")
+          --only command_line "${CMAKE_CURRENT_SOURCE_DIR}/e2e/cases")
 
 # wine's first program of a session brings up the prefix's server and wine's
 # own services, which inherit that program's standard streams and live until
@@ -74,12 +87,18 @@ if(VELTO_WINESERVER AND VELTO_WINE64)
             "exec </dev/null >/dev/null 2>&1; mkdir -p \"$WINEPREFIX\" && { \"$0\" -p30 || [ $? -eq 2 ]; } && \"$1\" wineboot"
             "${VELTO_WINESERVER}" "${VELTO_WINE64}")
   set_tests_properties(wine_session PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
-  set_tests_properties(unit_tests e2e_cases e2e_examples e2e_program_path_with_spaces
-                       PROPERTIES FIXTURES_REQUIRED wine)
+  set_tests_properties(unit_tests e2e_cases e2e_examples e2e_program_path_with_spaces e2e_checker_cases
+                       e2e_checker_differential PROPERTIES FIXTURES_REQUIRED wine)
 endif()
 
-# The Windows zip: velto.exe that runs alone, the manual and the examples.
+# The Windows zip: velto.exe and velto-check.exe that run alone, their
+# documents for Windows users, the manual and the examples.
 if(WIN32)
   add_test(NAME package_zip
-    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/package/check_zip.py" "${PROJECT_BINARY_DIR}")
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/package/check_zip.py"
+            "${PROJECT_BINARY_DIR}" "${PROJECT_VERSION}")
+
+  # velto.exe carries a version resource, which Explorer shows.
+  add_test(NAME version_resource COMMAND "${CMAKE_OBJDUMP}" -h "$<TARGET_FILE:velto>")
+  set_tests_properties(version_resource PROPERTIES PASS_REGULAR_EXPRESSION "[ \t]\\.rsrc[ \t]")
 endif()

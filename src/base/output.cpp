@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -106,13 +106,14 @@ char* appendPiece(char* to, std::string_view piece) {
   if (!writeAll(standardOutput, lineFeed)) endBrokenLine(standardOutput);
 }
 
-// Makes the run of spaces hold `size` of them. Refused memory ends the run.
+// Makes the run of spaces hold `size` of them. A refused allocation ends the
+// run in operator new ("out of memory"), before anything of the line is out.
 void growSpaceRun(std::size_t size) {
   if (size <= spaceRunSize) return;
-  void* grown = std::realloc(spaceRun, size);
-  if (grown == nullptr) outOfMemory();
-  spaceRun = static_cast<char*>(grown);
-  std::memset(spaceRun + spaceRunSize, ' ', size - spaceRunSize);
+  auto* grown = static_cast<char*>(::operator new(size));
+  std::memset(grown, ' ', size);
+  ::operator delete(spaceRun);
+  spaceRun = grown;
   spaceRunSize = size;
 }
 

@@ -54,7 +54,11 @@ ScriptFile::ScriptFile(std::string_view path) : fd_(openForReading(path)) {
   if (fd_ < 0) raiseFailure("IOError", "cannot open: " + std::string(path), "open");
 }
 
-ScriptFile::~ScriptFile() { closeFile(fd_); }
+ScriptFile::ScriptFile(StandardInput) : fd_(0), ownsFd_(false) {}
+
+ScriptFile::~ScriptFile() {
+  if (ownsFd_) closeFile(fd_);
+}
 
 bool ScriptFile::refill() {
   start_ = 0;

@@ -18,6 +18,11 @@ class ScriptFile {
 
   // Raises "IOError" "cannot open: " + path (routine "open").
   explicit ScriptFile(std::string_view path);
+  // Standard input, read the same way (the checker's "-"). It is not closed
+  // at the end: it is the process's, not the reader's.
+  struct StandardInput {};
+  static constexpr StandardInput standardInput{};
+  explicit ScriptFile(StandardInput);
   ~ScriptFile();
   ScriptFile(const ScriptFile&) = delete;
   ScriptFile& operator=(const ScriptFile&) = delete;
@@ -37,6 +42,7 @@ class ScriptFile {
   void gather(const char* bytes, std::size_t size);
 
   int fd_{-1};
+  bool ownsFd_{true};
   std::array<char, bufferSize> buffer_{};
   std::size_t start_{0};
   std::size_t end_{0};

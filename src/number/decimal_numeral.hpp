@@ -16,8 +16,8 @@ struct DecimalNumeral {
   char signChar{0};
   // The integer and fraction parts as written, underscores included, the
   // point in neither; either may be empty.
-  std::string_view integerPart;
-  std::string_view fractionPart;
+  std::string_view integerPart{};
+  std::string_view fractionPart{};
   // The digits before the point, and F, the digits after it (zeros included).
   std::size_t integerDigits{0};
   std::size_t fractionDigits{0};

@@ -1,15 +1,20 @@
-// quit and the exit path: what reaches standard error and the status.
+// echo around its buffer's size, quit and the exit path: what reaches
+// standard output and standard error, and the status.
 #include "base/output.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "base/exit_path.hpp"
 #include "base/failure.hpp"
 #include "front/command_line.hpp"
 #include "platform/stream_write.hpp"
+#include "support/expect_raises.hpp"
+#include "support/standard_output.hpp"
 
 namespace velto {
 namespace {
@@ -17,6 +22,50 @@ namespace {
 using namespace std::string_literals;
 using ::testing::Eq;
 using ::testing::ExitedWithCode;
+
+// A line of up to 65,535 bytes is gathered with its line feed in the 65,536
+// bytes of the echo buffer; a longer one goes out from where its pieces lie.
+// Either way every byte arrives, in order, in one write.
+TEST(Echo, WritesLinesAroundTheBufferSizeWholeInOneWrite) {
+  struct Case {
+    std::size_t head;
+    std::size_t middle;
+    std::size_t tail;
+  };
+  const Case cases[] = {
+      {65535, 0, 0}, {65536, 0, 0}, {65537, 0, 0},  // one piece
+      {2, 65532, 1}, {2, 65532, 2}, {2, 65532, 3},  // the last piece meets the boundary
+      {0, 0, 65535}, {0, 0, 65536}, {0, 0, 65537},  // empty pieces before it
+      {65534, 1, 0}, {65534, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.head) + " + " + std::to_string(c.middle) + " + " + std::to_string(c.tail));
+    // Every piece is its own pattern, so that a byte out of place shows.
+    std::string line;
+    for (std::size_t i = 0; i < c.head + c.middle + c.tail; ++i) line += static_cast<char>('a' + i % 23 + i / 65536);
+    const std::string_view all = line;
+    const std::string_view head = all.substr(0, c.head);
+    const std::string_view middle = all.substr(c.head, c.middle);
+    const std::string_view tail = all.substr(c.head + c.middle);
+    const std::string want = line + "\n";
+#if defined(_WIN32)
+    test_support::StandardOutputFile output;
+    ASSERT_TRUE(output.ready());
+    echo({head, middle, tail});
+    const std::string got = output.written();
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+#else
+    test_support::StandardOutputWrites output;
+    ASSERT_TRUE(output.ready());
+    echo({head, middle, tail});
+    const std::vector<std::string> writes = output.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].size(), want.size());
+    EXPECT_TRUE(writes[0] == want);
+#endif
+  }
+}
 
 TEST(QuitDeathTest, WritesTheMessageUpToItsFirstNulAndALineFeed) {
   EXPECT_EXIT(quit("Unknown statement: bo\0gus"s, 1), ExitedWithCode(1), Eq("Unknown statement: bo\n"));
@@ -62,23 +111,11 @@ TEST(CommandLine, ParamStrRaisesIndexDefectOutsideTheList) {
   EXPECT_EQ(paramStr(0), "velto");
   EXPECT_EQ(paramStr(1), "script.vlq");
   for (const std::int64_t index : {std::int64_t{2}, std::int64_t{-1}}) {
-    try {
-      paramStr(index);
-      ADD_FAILURE() << "no failure for index " << index;
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind, "IndexDefect");
-      EXPECT_EQ(failure.message, "index " + std::to_string(index) + " not in 0 .. 1");
-      EXPECT_EQ(failure.raiseSite.routine, "paramStr");
-    }
+    EXPECT_RAISES(paramStr(index), "IndexDefect", "index " + std::to_string(index) + " not in 0 .. 1", "paramStr");
   }
   setCommandLine(0, argv);
   EXPECT_EQ(paramCount(), -1);
-  try {
-    paramStr(0);
-    ADD_FAILURE() << "no failure on an empty list";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.message, "index out of bounds, the container is empty");
-  }
+  EXPECT_RAISES(paramStr(0), "IndexDefect", "index out of bounds, the container is empty", "paramStr");
 }
 #endif
 

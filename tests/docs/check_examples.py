@@ -16,7 +16,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-FENCE = re.compile(r"^```(\w*)\s*$")
+FENCE = re.compile(r"^```([\w-]*)\s*$")
 
 # The case runner's matching of raise-site lines and error texts.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
@@ -43,8 +43,8 @@ def examples(markdown: str):
         if info == "velto":
             if current:
                 yield current
-            current = {"script": text, "stdout": "", "stderr": None, "line": line}
-        elif info in ("stdout", "stderr") and current is not None:
+            current = {"script": text, "stdout": "", "stderr": None, "velto-check": None, "line": line}
+        elif info in ("stdout", "stderr", "velto-check") and current is not None:
             current[info] = text
     if current:
         yield current
@@ -62,9 +62,11 @@ def as_expected_stderr(text: str) -> bytes:
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("--velto", required=True)
+    parser.add_argument("--checker")
     parser.add_argument("files", nargs="+", type=Path)
     options = parser.parse_args()
     velto = str(Path(options.velto).resolve())
+    checker = str(Path(options.checker).resolve()) if options.checker else None
     passed = failed = 0
     with tempfile.TemporaryDirectory() as folder:
         script = Path(folder, "example.vlq")
@@ -76,6 +78,13 @@ def main() -> int:
                 want_stderr = as_expected_stderr(example["stderr"] or "")
                 want_status = 1 if example["stderr"] is not None else 0
                 problems = run_cases.compare(completed, example["stdout"].encode(), want_stderr, want_status)
+                shown = example["velto-check"]
+                if checker and shown is not None:
+                    name = shown.partition(":")[0]
+                    Path(folder, name).write_bytes(example["script"].encode())
+                    checked = subprocess.run([checker, name], cwd=folder, stdin=subprocess.DEVNULL,
+                                             capture_output=True, timeout=60)
+                    problems += run_cases.compare(checked, shown.encode(), b"", 1)
                 if run_cases.report(f"{path}:{example['line']}", problems):
                     passed += 1
                 else:

@@ -180,6 +180,20 @@ class FailingWrite(unittest.TestCase):
                 self.assertEqual(completed.stderr, stderr)
 
 
+def wait_until_asleep(pid, seconds=20):
+    """Waits until the process sleeps (state S in /proc), or has ended."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            stat = Path(f"/proc/{pid}/stat").read_text()
+        except OSError:
+            return
+        # The state follows the program's name, which is in parentheses.
+        if stat[stat.rindex(")") + 2] in "SZ":
+            return
+        time.sleep(0.001)
+
+
 class UnreadableScript(unittest.TestCase):
     """A script that exists but cannot be opened or read is a raised failure, reported in two lines."""
 
@@ -208,6 +222,31 @@ class UnreadableScript(unittest.TestCase):
     def test_read_error(self):
         # /proc/self/mem opens, but reading at offset 0 (never mapped) fails with EIO.
         completed = run("/proc/self/mem", capture_output=True)
+        self.assert_report(completed, "raiseEIO", b"errno: 5 `Input/output error`")
+
+    def test_read_error_after_output(self):
+        # The script is a terminal: velto reads the lines written to it and
+        # runs them, then its next read fails with EIO once the terminal's
+        # other side has gone. The output of those lines stays.
+        try:
+            controller, terminal = os.openpty()
+        except OSError as error:
+            self.skipTest(f"no pseudo-terminal: {error}")
+        try:
+            velto = subprocess.Popen([VELTO, os.ttyname(terminal)], stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            os.write(controller, b'let a = rin(0, 0.8, 0)\ntext(a, "printed before")\n')
+            # Once the line is out, velto goes on to its next read. It must be
+            # asleep in that read when the other side goes: a read that
+            # starts after the hang-up sees the end of the file instead.
+            printed = velto.stdout.read(len(b"** printed before\n"))
+            wait_until_asleep(velto.pid)
+        finally:
+            os.close(terminal)
+            os.close(controller)
+        rest, stderr = velto.communicate(timeout=60)
+        completed = subprocess.CompletedProcess(velto.args, velto.returncode, rest, stderr)
+        self.assertEqual(printed, b"** printed before\n")
         self.assert_report(completed, "raiseEIO", b"errno: 5 `Input/output error`")
 
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "support/expect_raises.hpp"
 
 namespace velto {
 namespace {
@@ -109,14 +110,8 @@ TEST(ParamStr, SplitsTheProcessCommandLine) {
   const std::int64_t count = paramCount();
   ASSERT_GE(count, 0);
   EXPECT_THAT(paramStr(0), testing::EndsWith("velto_unit_tests.exe"));
-  try {
-    paramStr(count + 1);
-    ADD_FAILURE() << "no failure past the end of the list";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind, "IndexDefect");
-    EXPECT_EQ(failure.message, "index " + std::to_string(count + 1) + " not in 0 .. " + std::to_string(count));
-    EXPECT_EQ(failure.raiseSite.routine, "paramStr");
-  }
+  EXPECT_RAISES(paramStr(count + 1), "IndexDefect",
+                "index " + std::to_string(count + 1) + " not in 0 .. " + std::to_string(count), "paramStr");
 }
 #endif
 

@@ -6,10 +6,24 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#endif
+
 #include "base/failure.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/script_file.hpp"
 #include "interp/whitespace.hpp"
+#include "support/expect_raises.hpp"
 
 namespace velto {
 namespace {
@@ -116,15 +130,83 @@ TEST_F(ScriptFileTest, BufferedShowsTheBytesAfterTheLineHandedOut) {
   EXPECT_EQ(file.nextLine(), std::nullopt);
 }
 
+#if !defined(_WIN32)
+
+std::atomic<int> interruptions{0};
+void countInterruption(int) { interruptions.fetch_add(1); }
+
+// The scheduler state of one of this process's threads ('S': asleep, as in
+// a read that waits for bytes), or 0 when it cannot be told.
+char threadState(long thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const auto end = text.rfind(')');  // the thread's name, in parentheses, may hold anything
+  return end == std::string::npos || end + 2 >= text.size() ? '\0' : text[end + 2];
+}
+
+// A signal that arrives while the read waits for bytes cuts it short with
+// EINTR (no SA_RESTART here): the reader reads again instead of raising.
+TEST_F(ScriptFileTest, RetriesAReadThatASignalInterrupts) {
+  interruptions = 0;
+  struct sigaction action {};
+  struct sigaction saved {};
+  action.sa_handler = countInterruption;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &saved), 0);
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  // Held open for writing first, so that the reader's open does not wait.
+  const int writeEnd = open(path_.c_str(), O_RDWR);
+  ASSERT_GE(writeEnd, 0);
+
+  std::atomic<long> readerThread{0};
+  std::atomic<bool> done{false};
+  std::vector<std::string> lines;
+  std::string raised;
+  std::thread reader([&] {
+    readerThread = syscall(SYS_gettid);
+    try {
+      ScriptFile file(path_);
+      while (const auto line = file.nextLine()) lines.emplace_back(*line);
+    } catch (const Failure& failure) {
+      raised = failure.message;
+    }
+    done = true;
+  });
+  // Waits until the reader sleeps in its read, or has given up.
+  const auto waitForTheRead = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && (readerThread == 0 || threadState(readerThread) != 'S') &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  const auto interrupt = [&] {
+    waitForTheRead();
+    if (done) return;
+    const int before = interruptions;
+    pthread_kill(reader.native_handle(), SIGUSR1);
+    while (interruptions == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitForTheRead();  // asleep again only if the read was retried
+  };
+  interrupt();
+  ASSERT_EQ(write(writeEnd, "let a = rin(0, 0, 0)\nla", 23), 23);
+  interrupt();  // in the middle of a line
+  ASSERT_EQ(write(writeEnd, "st", 2), 2);
+  interrupt();
+  close(writeEnd);
+  reader.join();
+  sigaction(SIGUSR1, &saved, nullptr);
+
+  EXPECT_EQ(raised, "");
+  EXPECT_EQ(lines, (std::vector<std::string>{"let a = rin(0, 0, 0)", "last"}));
+  EXPECT_EQ(interruptions, 3);
+}
+
+#endif
+
 TEST(ScriptFile, RaisesCannotOpenWithThePath) {
-  try {
-    ScriptFile file("/nonexistent/dir/x.vlq");
-    ADD_FAILURE() << "opened a missing file";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind, "IOError");
-    EXPECT_EQ(failure.message, "cannot open: /nonexistent/dir/x.vlq");
-    EXPECT_EQ(failure.raiseSite.routine, "open");
-  }
+  EXPECT_RAISES(ScriptFile("/nonexistent/dir/x.vlq"), "IOError", "cannot open: /nonexistent/dir/x.vlq", "open");
 }
 
 }  // namespace

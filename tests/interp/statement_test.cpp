@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,12 +16,9 @@
 #include "interp/statement_error.hpp"
 #include "interp/text_statement.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/expect_raises.hpp"
+#include "support/standard_output.hpp"
 #include "values/var_table.hpp"
-
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace velto {
 namespace {
@@ -92,7 +88,9 @@ TEST(UpcomingLetName, GuessesTheNameOfTheLetLineAhead) {
     const std::vector<char> exact(c.upcoming.begin(), c.upcoming.end());
     const auto got = upcomingLetName({exact.data(), exact.size()});
     ASSERT_EQ(got.has_value(), c.want.has_value());
-    if (got) EXPECT_EQ(*got, *c.want);
+    if (got) {
+      EXPECT_EQ(*got, *c.want);
+    }
   }
 }
 
@@ -132,14 +130,7 @@ TEST_F(StatementTest, AFailingConversionStoresNothingAndNamesTheFirstBadArgument
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    try {
-      letStatement(vars, c.line);
-      ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind, "ValueError");
-      EXPECT_EQ(failure.message, c.message);
-      EXPECT_EQ(failure.raiseSite.routine, c.routine);
-    }
+    EXPECT_RAISES(letStatement(vars, c.line), "ValueError", c.message, c.routine);
     expectStored("a", rin(30, 0.7, 2));
     EXPECT_FALSE(vars.contains("b"));
   }
@@ -248,23 +239,17 @@ TEST(TextPhases, CutTheNameAndTheContentBetweenTheOutermostQuotes) {
   }
 }
 
-#if !defined(_WIN32)
-
-// The interpreter's own share of a line is nothing on the heap: a let line
-// that replaces a record allocates nothing, a text line no more than the
-// renderer's indentation and line.
-TEST_F(StatementTest, ALineAllocatesNothingBeyondTheRenderersTwo) {
+// A line costs nothing on the heap: a let line that replaces a record
+// allocates nothing, and neither does a text line whose indentation the
+// renderer cuts from its shared run of spaces.
+TEST_F(StatementTest, ALineAllocatesNothing) {
   const std::string name(100, 'n');  // beyond a small-string buffer
   executeLine(vars, "let " + name + " = rin(30, 0.7, 20)");
   const std::string letLine = "let " + name + " = rin(60, 0.8, 30)";
   const std::string textLine = "text(" + name + ", \"" + std::string(200, 'c') + "\")";
 
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int sink = open("/dev/null", O_WRONLY);
-  ASSERT_GE(saved, 0);
-  ASSERT_GE(sink, 0);
-  dup2(sink, 1);
+  test_support::StandardOutputFile output;
+  ASSERT_TRUE(output.ready());
   std::size_t letAllocations = 0;
   std::size_t textAllocations = 0;
   {
@@ -274,16 +259,12 @@ TEST_F(StatementTest, ALineAllocatesNothingBeyondTheRenderersTwo) {
     executeLine(vars, textLine);
     textAllocations = counter.count() - letAllocations;
   }
-  dup2(saved, 1);
-  close(saved);
-  close(sink);
+  EXPECT_TRUE(output.written() == "\n\n" + std::string(60, ' ') + "** " + std::string(200, 'c') + "\n");
 
   EXPECT_EQ(letAllocations, 0u);
-  EXPECT_LE(textAllocations, 2u);
+  EXPECT_EQ(textAllocations, 0u);
   expectStored(name, rin(60, 0.8, 30));
 }
-
-#endif
 
 }  // namespace
 }  // namespace velto

@@ -17,6 +17,7 @@
 #include "base/failure.hpp"
 #include "number/conversion_text.hpp"
 #include "number/general_conversion.hpp"
+#include "support/expect_raises.hpp"
 
 namespace velto {
 namespace {
@@ -196,15 +197,7 @@ TEST(ParseFloat, RoundsLongNumeralsCorrectly) {
 
 void expectInvalidFloat(std::string_view text) {
   SCOPED_TRACE("text: \"" + std::string(text) + "\"");
-  try {
-    parseFloat(text);
-    ADD_FAILURE() << "accepted";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.kind, "ValueError");
-    EXPECT_EQ(failure.message, "invalid float: " + std::string(text));
-    EXPECT_EQ(failure.raiseSite.routine, "parseFloat");
-    EXPECT_GT(failure.raiseSite.sourceLine, 0);
-  }
+  EXPECT_RAISES(parseFloat(text), "ValueError", "invalid float: " + std::string(text), "parseFloat");
 }
 
 TEST(ParseFloat, RejectsEverythingElseWithTheWholeText) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/failure.hpp"
+#include "support/expect_raises.hpp"
 
 namespace velto {
 namespace {
@@ -53,23 +54,6 @@ TEST(ParseInt, AcceptsSignedRunsOfDigitsAndUnderscores) {
   }
 }
 
-struct Raised {
-  std::string kind;
-  std::string message;
-  std::string routine;
-};
-
-Raised raisedBy(std::string_view text) {
-  try {
-    const std::int64_t value = parseInt(text);
-    ADD_FAILURE() << "accepted as " << value;
-  } catch (const Failure& failure) {
-    EXPECT_GT(failure.raiseSite.sourceLine, 0);
-    return {std::string(failure.kind), failure.message, std::string(failure.raiseSite.routine)};
-  }
-  return {};
-}
-
 TEST(ParseInt, RaisesTheRangeFailureBeforeLookingAtTheRest) {
   for (const std::string& text : {
            std::string("9223372036854775808"), std::string("+9223372036854775808"),
@@ -80,10 +64,7 @@ TEST(ParseInt, RaisesTheRangeFailureBeforeLookingAtTheRest) {
            std::string("0000092233720368" "99999999"), std::string("-0000092233720368" "54775809"),
        }) {
     SCOPED_TRACE(text);
-    const Raised raised = raisedBy(text);
-    EXPECT_EQ(raised.kind, "ValueError");
-    EXPECT_EQ(raised.message, "Parsed integer outside of valid range");
-    EXPECT_EQ(raised.routine, "integerOutOfRangeError");
+    EXPECT_RAISES(parseInt(text), "ValueError", "Parsed integer outside of valid range", "integerOutOfRangeError");
   }
 }
 
@@ -95,10 +76,7 @@ TEST(ParseInt, RejectsEverythingElseWithTheWholeText) {
            "-9223372036854775808_x"sv, "1234567:"sv, "1234567/"sv, "12345678:"sv,
        }) {
     SCOPED_TRACE("text: \"" + std::string(text) + "\"");
-    const Raised raised = raisedBy(text);
-    EXPECT_EQ(raised.kind, "ValueError");
-    EXPECT_EQ(raised.message, "invalid integer: " + std::string(text));
-    EXPECT_EQ(raised.routine, "parseInt");
+    EXPECT_RAISES(parseInt(text), "ValueError", "invalid integer: " + std::string(text), "parseInt");
   }
 }
 

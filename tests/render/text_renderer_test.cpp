@@ -15,18 +15,19 @@
 #include "base/failure.hpp"
 #include "base/output.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/expect_raises.hpp"
+#include "support/standard_output.hpp"
 #include "values/rin.hpp"
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 namespace velto {
 namespace {
 
 using namespace std::string_literals;
+using test_support::StandardOutputFile;
+#if !defined(_WIN32)
+using test_support::StandardOutputWrites;
+#endif
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -101,7 +102,7 @@ TEST(EmptyLineCount, TruncatesTheQuotientBy30WhenItIsFrom1ToBelow2To63) {
 }
 
 // text and the check it makes first (which a checker runs alone) reject the
-// same depths the same way.
+// same depths the same way, and neither writes anything.
 TEST(Text, RejectsADepthOutsideZeroTo2To62BeforeWritingAnything) {
   const std::int64_t depths[] = {-1, std::numeric_limits<std::int64_t>::min(), 4611686018427387904,
                                  std::numeric_limits<std::int64_t>::max()};
@@ -110,71 +111,77 @@ TEST(Text, RejectsADepthOutsideZeroTo2To62BeforeWritingAnything) {
       {"text", [](Rin record) { text(record, "x"); }},
       {"checkRenderable", checkRenderable},
   };
-  for (const auto& [called, call] : calls) {
+  for (const auto& entry : calls) {
+    const auto call = entry.second;  // a plain variable: clang 14 captures no structured binding
     for (const std::int64_t depth : depths) {
-      SCOPED_TRACE(std::string(called) + " " + std::to_string(depth));
-      try {
-        call(rin(60, 0.8, depth));
-        ADD_FAILURE() << "no failure";
-      } catch (const Failure& failure) {
-        EXPECT_EQ(failure.kind, "RangeDefect");
-        EXPECT_EQ(failure.message,
-                  "value out of range: " + std::to_string(depth) + " notin 0 .. 4611686018427387903");
-        EXPECT_EQ(failure.raiseSite.routine, "sysFatal");
-      }
+      SCOPED_TRACE(std::string(entry.first) + " " + std::to_string(depth));
+      StandardOutputFile output;
+      ASSERT_TRUE(output.ready());
+      EXPECT_RAISES(call(rin(60, 0.8, depth)), "RangeDefect",
+                    "value out of range: " + std::to_string(depth) + " notin 0 .. 4611686018427387903", "sysFatal");
+      EXPECT_EQ(output.written(), "");
     }
   }
   EXPECT_NO_THROW(checkRenderable(rin(60, 0.8, 0)));
   EXPECT_NO_THROW(checkRenderable(rin(60, 0.8, maxDepth)));
 }
 
-#if !defined(_WIN32)
-
-// Puts a packet socket in place of standard output, so that every write the
-// code makes arrives as one message of its own: a line split over several
-// writes shows up as several messages.
-class StandardOutputWrites {
- public:
-  StandardOutputWrites() {
-    std::fflush(stdout);
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends_) != 0) return;
-    saved_ = dup(1);
-    dup2(ends_[0], 1);
-  }
-
-  ~StandardOutputWrites() {
-    restore();
-    if (ends_[1] >= 0) close(ends_[1]);
-  }
-
-  bool ready() const { return saved_ >= 0; }
-
-  // The writes made so far, each as the bytes it carried.
-  std::vector<std::string> writes() {
-    restore();
-    std::vector<std::string> messages;
-    std::string buffer(1 << 20, '\0');  // more than any line written here
-    for (;;) {
-      // Our end is closed by now: queued messages, then 0 for the end.
-      const ssize_t got = recv(ends_[1], buffer.data(), buffer.size(), MSG_DONTWAIT);
-      if (got <= 0) break;
-      messages.emplace_back(buffer.data(), static_cast<std::size_t>(got));
+// A line that fits the echo buffer (65,536 bytes) gets its indentation
+// written into it, and a longer one is written from where its pieces lie, so
+// a call allocates nothing: not for a deep indentation either.
+TEST(Text, AllocatesNothingForALineThatFitsTheBufferOrHasNoDeepIndentation) {
+  struct Case {
+    std::int64_t depth;
+    std::size_t contentSize;
+  };
+  const Case cases[] = {
+      {40, 300},    // both pieces beyond a small-string buffer
+      {2048, 300},  {2049, 300},
+      {30000, 300},  // 60,304 bytes: still one buffered line
+      {0, 70000},    // a line longer than the echo buffer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.depth) + ", " + std::to_string(c.contentSize));
+    const std::string content(c.contentSize, 'c');
+    std::size_t allocations = 0;
+    StandardOutputFile output;
+    ASSERT_TRUE(output.ready());
+    {
+      const test_support::AllocationCounter counter;
+      text(rin(60, 0.7, c.depth), content);
+      allocations = counter.count();
     }
-    return messages;
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(output.written() == "\n\n" + std::string(2 * static_cast<std::size_t>(c.depth), ' ') + stars +
+                                        content + "\n");
   }
+}
 
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    dup2(saved_, 1);
-    close(saved_);
-    close(ends_[0]);
-    saved_ = -1;
+// An indentation too deep for the buffer comes from one run of spaces, kept
+// for the deepest seen: one allocation the first time, none after. (No
+// other test goes as deep, so the run starts shorter than this.)
+TEST(Text, AllocatesOnceForTheDeepestIndentationPastTheBuffer) {
+  struct Case {
+    std::int64_t depth;
+    std::size_t want;
+  };
+  const Case cases[] = {{200000, 1}, {200000, 0}, {100000, 0}};
+  for (const auto& [depth, want] : cases) {
+    SCOPED_TRACE(depth);
+    std::size_t allocations = 0;
+    StandardOutputFile output;
+    ASSERT_TRUE(output.ready());
+    {
+      const test_support::AllocationCounter counter;
+      text(rin(0, 0.7, depth), "x");
+      allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, want);
+    EXPECT_TRUE(output.written() == std::string(2 * static_cast<std::size_t>(depth), ' ') + stars + "x\n");
   }
+}
 
-  int ends_[2] = {-1, -1};
-  int saved_ = -1;
-};
+#if !defined(_WIN32)
 
 using Writes = std::vector<std::string>;
 
@@ -210,7 +217,7 @@ TEST(Text, WritesNothingForADepthOutOfRange) {
 // Lines share one buffer, which keeps the spaces of the line before: each
 // line must still get exactly its own indentation, whatever came before it,
 // lines too long for the buffer (65,536 bytes) and plain echo lines included.
-// (Each sequence is captured on its own: a socket holds about 200 KB.)
+// (Each sequence is captured on its own, to fit the socket's buffer.)
 TEST(Text, GivesEveryLineItsOwnIndentationWhateverCameBefore) {
   struct Step {
     std::int64_t depth;  // -1: a plain echo line
@@ -242,21 +249,6 @@ TEST(Text, GivesEveryLineItsOwnIndentationWhateverCameBefore) {
       EXPECT_TRUE(got[i] == want[i]) << "a line of " << got[i].size() << " bytes, want " << want[i].size();
     }
   }
-}
-
-TEST(Text, AllocatesNothingForALineThatFitsTheBuffer) {
-  StandardOutputWrites capture;
-  ASSERT_TRUE(capture.ready());
-  const std::string content(300, 'c');
-  {
-    const test_support::AllocationCounter counter;
-    text(rin(60, 0.7, 40), content);
-    text(rin(0, 0.7, 30000), content);  // 60,304 bytes: still one buffered line
-    EXPECT_EQ(counter.count(), 0u);
-  }
-  const Writes got = capture.writes();
-  EXPECT_EQ(got, (Writes{"\n", "\n", std::string(80, ' ') + stars + content + "\n",
-                         std::string(60000, ' ') + stars + content + "\n"}));
 }
 
 #endif

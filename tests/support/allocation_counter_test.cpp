@@ -27,8 +27,11 @@ void* operator new(std::size_t size) {
   }
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+// Kept out of line: inlined into a caller, the free() of memory that came
+// from operator new reads to g++ as a mismatched pair (-Wmismatched-new-delete),
+// although this operator new is malloc underneath.
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace velto::test_support {
 

@@ -1,5 +1,6 @@
-// The record and the variable table: values carried bit for bit, names as
-// exact bytes, replacement, growth and lookups that build no string.
+// The record and the variable table: values carried bit for bit, names of
+// every length and byte kept apart, replacement, growth, absent names, release
+// and lookups that build no string.
 #include "values/var_table.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include "base/failure.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/expect_raises.hpp"
+#include "values/name_hash.hpp"
 #include "values/rin.hpp"
 
 namespace velto {
@@ -21,6 +24,11 @@ using namespace std::string_literals;
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+
+bool sameRecord(const Rin& got, const Rin& want) {
+  return bitsOf(got.spacing) == bitsOf(want.spacing) && bitsOf(got.emphasis) == bitsOf(want.emphasis) &&
+         got.depth == want.depth;
+}
 
 void expectSameRecord(const Rin& got, const Rin& want) {
   EXPECT_EQ(bitsOf(got.spacing), bitsOf(want.spacing));
@@ -64,23 +72,6 @@ TEST(VarTable, StoresAndFetchesEveryRecordBitForBit) {
   }
 }
 
-TEST(VarTable, AFreshTableContainsNoNameAndLookupRaisesKeyError) {
-  VarTable table;
-  const std::string names[] = {"", "a", " ", "\0"s, "x\0y\xff"s};
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(table.contains(name));
-    try {
-      table.lookup(name);
-      ADD_FAILURE() << "lookup of an absent name returned";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind, "KeyError");
-      EXPECT_EQ(failure.message, "key not found: " + name);  // NUL and high bytes kept
-    }
-  }
-  EXPECT_EQ(table.size(), 0u);
-}
-
 TEST(VarTable, StoringAnExistingNameReplacesItsRecordInPlace) {
   VarTable table;
   table.store("a", rin(1, 2, 3));
@@ -92,23 +83,56 @@ TEST(VarTable, StoringAnExistingNameReplacesItsRecordInPlace) {
   expectSameRecord(table.lookup("b"), rin(7, 8, 9));
 }
 
-TEST(VarTable, NamesAreComparedAsExactBytes) {
-  // Each differs from every other in length or in one byte.
+TEST(VarTable, KeepsNamesOfEveryLengthAndByteApart) {
+  // Each differs from every other in length or in one byte (the table's size
+  // shows it: two equal names would be one entry). Lengths around the 16-byte
+  // hash blocks, around the longest name kept in an entry (39), and beyond
+  // the size that gets a name block of its own.
   const std::string names[] = {
-      "",       " ",         "a",          "A",         "a ",       " a",     "ab",
-      "\0"s,    "\0\0"s,     "a\0b"s,      "a\0c"s,     "\xff",     "\xfe",   "caf\xc3\xa9",
-      "cafe\xcc\x81",        std::string(300, 'n'),   std::string(299, 'n') + 'm',
+      "",          " ",           "a",           "A",           "a ",          " a",         "ab",
+      "\0"s,       "\0\0"s,       "a\0"s,        "a\0b"s,       "a\0c"s,       "\xff",       "\xfe",
+      "\xff\xfe\x80",             "caf\xc3\xa9", "cafe\xcc\x81",                "abc",        "abcd",
+      "abcdefg",   "abcdefgh",    "abcdefghijklmno",            "abcdefghijklmnop",           "abcdefghijklmnopq",
+      "name ",     " name",       "Name",        std::string(31, 'x'),          std::string(32, 'x'),
+      std::string(33, 'x'),       std::string(38, 'x'),         std::string(39, 'x'),         std::string(40, 'x'),
+      std::string(41, 'x'),       std::string(300, 'n'),        std::string(299, 'n') + 'm',  std::string(8191, 'y'),
+      std::string(8192, 'y'),     std::string(9000, 'y'),       std::string(100000, 'z'),
   };
   VarTable table;
-  for (std::size_t i = 0; i < std::size(names); ++i) table.store(names[i], rin(0, 0, static_cast<std::int64_t>(i)));
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    table.store(names[i], rin(static_cast<double>(i), -0.0, static_cast<std::int64_t>(i)));
+  }
   EXPECT_EQ(table.size(), std::size(names));
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(table.contains(names[i]));
+    SCOPED_TRACE("name number " + std::to_string(i) + " of " + std::to_string(names[i].size()) + " bytes");
+    const Rin* got = table.find(names[i]);
+    ASSERT_NE(got, nullptr);
+    EXPECT_TRUE(sameRecord(*got, rin(static_cast<double>(i), -0.0, static_cast<std::int64_t>(i))));
     EXPECT_EQ(table.lookup(names[i]).depth, static_cast<std::int64_t>(i));
   }
-  EXPECT_FALSE(table.contains("\0\0\0"s));
-  EXPECT_FALSE(table.contains("a\0"s));
+  // One byte short of, or beyond, a stored name.
+  for (const std::string& absent : {"abcdefghijklmn"s, std::string(34, 'x'), std::string(8193, 'y'),
+                                    std::string(99999, 'z'), "\0\0\0"s, "name"s, "a\0b\0"s}) {
+    SCOPED_TRACE(absent.size());
+    EXPECT_EQ(table.find(absent), nullptr);
+    EXPECT_FALSE(table.contains(absent));
+  }
+}
+
+TEST(VarTable, AnAbsentNameIsNotContainedAndItsLookupRaisesKeyError) {
+  const std::string names[] = {"", "b", " ", "\0"s, "x\0y\xff"s, "a\0b"s};
+  VarTable fresh;
+  VarTable holdingA;
+  holdingA.store("a", rin(1, 1, 1));
+  for (const VarTable* table : {&fresh, &holdingA}) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(table->contains(name));
+      EXPECT_RAISES(table->lookup(name), "KeyError", "key not found: " + name, "lookup");  // NUL and high bytes kept
+    }
+  }
+  EXPECT_EQ(fresh.size(), 0u);
+  EXPECT_EQ(holdingA.size(), 1u);
 }
 
 TEST(VarTable, OwnsCopiesOfNamesAndRecords) {
@@ -123,31 +147,54 @@ TEST(VarTable, OwnsCopiesOfNamesAndRecords) {
   EXPECT_FALSE(table.contains(name));
 }
 
-TEST(VarTable, KeepsManyThousandsOfNamesApart) {
-  constexpr std::int64_t count = 50000;
-  // Names of several shapes: decimal, with a NUL inside, and long ones that
-  // share a prefix and differ only at the end.
+TEST(VarTable, ManyNamesSurviveGrowthAndReplacement) {
+  constexpr std::int64_t count = 100000;
+  // Names of several shapes: decimal, with a NUL inside, beyond the longest
+  // name kept in an entry, and long ones that share a prefix and differ only
+  // at the end.
   const auto nameOf = [](std::int64_t i) {
-    switch (i % 3) {
+    switch (i % 4) {
       case 0: return "v" + std::to_string(i);
       case 1: return "n\0"s + std::to_string(i);
+      case 2: return "a_name_longer_than_the_thirty_nine_bytes_kept_inline_" + std::to_string(i);
       default: return std::string(64, 'p') + std::to_string(i);
     }
   };
   VarTable table;
   for (std::int64_t i = 0; i < count; ++i) table.store(nameOf(i), rin(static_cast<double>(i), -0.0, i));
-  for (std::int64_t i = 0; i < count; i += 7) table.store(nameOf(i), rin(-1, 1, -i));  // every seventh replaced
+  for (std::int64_t i = 0; i < count; i += 3) table.store(nameOf(i), rin(-1, 0.25, -i));  // every third replaced
   EXPECT_EQ(table.size(), static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i) {
-    const Rin want = i % 7 == 0 ? rin(-1, 1, -i) : rin(static_cast<double>(i), -0.0, i);
-    const Rin got = table.lookup(nameOf(i));
-    if (bitsOf(got.spacing) != bitsOf(want.spacing) || bitsOf(got.emphasis) != bitsOf(want.emphasis) ||
-        got.depth != want.depth) {
+    const Rin want = i % 3 == 0 ? rin(-1, 0.25, -i) : rin(static_cast<double>(i), -0.0, i);
+    const Rin* got = table.find(nameOf(i));
+    if (got == nullptr || !sameRecord(*got, want)) {
       ADD_FAILURE() << "wrong record for name number " << i;
       break;
     }
   }
   EXPECT_FALSE(table.contains(nameOf(count)));
+}
+
+TEST(VarTable, FindsNamesWhoseProbesWrapRoundTheIndex) {
+  // Names whose hashes begin with seven one bits have their home in the
+  // last slots of every index up to 128 slots: their probes run off the end
+  // and wrap round to the front, before and after growing.
+  std::vector<std::string> wrapping;
+  for (int i = 0; wrapping.size() < 60; ++i) {
+    std::string name = "w" + std::to_string(i);
+    if (hashName(name) >> 57 == 0x7f) wrapping.push_back(std::move(name));
+  }
+  VarTable table;
+  for (std::size_t stored = 0; stored < wrapping.size(); ++stored) {
+    table.store(wrapping[stored], rin(static_cast<double>(stored), 0, 0));
+    table.store("other" + std::to_string(stored), rin(-1, 0, 0));  // interleaved, to grow sooner
+    for (std::size_t i = 0; i <= stored; ++i) {
+      const Rin* got = table.find(wrapping[i]);
+      ASSERT_NE(got, nullptr) << wrapping[i] << " after " << stored + 1;
+      EXPECT_EQ(got->spacing, static_cast<double>(i));
+    }
+  }
+  EXPECT_EQ(table.size(), 2 * wrapping.size());
 }
 
 TEST(VarTable, ContainsLookupAndReplacementBuildNoString) {
@@ -161,16 +208,20 @@ TEST(VarTable, ContainsLookupAndReplacementBuildNoString) {
   EXPECT_EQ(counter.count(), 0u);
 }
 
-TEST(VarTable, ReleaseEmptiesTheTable) {
+TEST(VarTable, ReleaseEmptiesTheTableForReuse) {
   VarTable table;
+  const std::string longName(5000, 'k');  // one with a name block of its own
   table.store("a", rin(1, 2, 3));
   table.store("", rin(4, 5, 6));
+  table.store(longName, rin(4, 5, 6));
   table.release();
   EXPECT_EQ(table.size(), 0u);
   EXPECT_FALSE(table.contains("a"));
   EXPECT_FALSE(table.contains(""));
+  EXPECT_FALSE(table.contains(longName));
   table.store("a", rin(7, 8, 9));
   expectSameRecord(table.lookup("a"), rin(7, 8, 9));
+  EXPECT_EQ(table.size(), 1u);
 }
 
 }  // namespace

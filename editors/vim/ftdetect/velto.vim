@@ -1,0 +1,2 @@
+" velto scripts
+autocmd BufNewFile,BufRead *.vlq setfiletype velto

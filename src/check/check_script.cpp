@@ -1,0 +1,140 @@
+// The checker's loop: the reader, the statements' phases, one diagnostic
+// line per faulty line.
+#include "check/check_script.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "base/output.hpp"
+#include "front/report.hpp"
+#include "interp/let_statement.hpp"
+#include "interp/parse_file.hpp"
+#include "interp/statement_error.hpp"
+#include "interp/text_statement.hpp"
+#include "interp/whitespace.hpp"
+#include "render/text_renderer.hpp"
+#include "values/rin.hpp"
+
+namespace velto {
+namespace {
+
+constexpr std::string_view reportPrefix = "Error: unhandled exception: ";
+
+// velto's quit writes a statement error up to its first NUL byte.
+LineFault statementFault(const StatementError& error) {
+  const std::string_view message = error.message;
+  return {std::string(message.substr(0, message.find('\0'))), error.offset};
+}
+
+LineFault failureFault(const Failure& failure, std::size_t offset) { return {reportedFailure(failure), offset}; }
+
+// A line of no known kind, reported with the interpreter's own message.
+std::optional<LineFault> checkUnknown(std::string_view line) {
+  try {
+    unknownStatement(line);
+  } catch (const StatementError& error) {
+    return statementFault(error);
+  }
+}
+
+std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
+  std::size_t equals = 0;
+  try {
+    equals = letEquals(line);
+  } catch (const StatementError& error) {
+    return statementFault(error);  // no "=": no name to declare
+  }
+  const VarTable::Key name = vars.key(letName(line, equals));
+  // A faulty line declares its name all the same, so that the lines using it
+  // are not reported too, with a record of depth 0, which no text line can
+  // fail on. (Keeping an earlier record of the name instead could report a
+  // fault that this very line was meant to mend.)
+  Rin record{};
+  std::optional<LineFault> fault;
+  try {
+    const LetExpression let = splitLetExpression(line, equals);
+    std::size_t converting = 0;
+    try {
+      record = convertLetArguments(let, converting);
+    } catch (const Failure& failure) {
+      fault = failureFault(failure, offsetIn(line, let.arguments[converting]));
+    }
+  } catch (const StatementError& error) {
+    fault = statementFault(error);
+  }
+  // One store for both outcomes keeps it inlined into the loop, as in velto.
+  vars.store(name, record);
+  return fault;
+}
+
+// All the text statement's checks, without the rendering they guard.
+std::optional<LineFault> checkText(const VarTable& vars, std::string_view line) {
+  try {
+    const TextParts parts = splitTextLine(line);
+    checkRenderable(lookUpTextName(vars, line, parts.name));
+  } catch (const StatementError& error) {
+    return statementFault(error);
+  } catch (const Failure& failure) {
+    return failureFault(failure, 0);  // the record's depth: no piece of the line
+  }
+  return std::nullopt;
+}
+
+// A number in decimal, in the caller's buffer.
+std::string_view decimal(std::array<char, 24>& buffer, std::uint64_t value) {
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+}
+
+}  // namespace
+
+std::string reportedFailure(const Failure& failure) {
+  // Built by the report's own code, so that a message too long for the
+  // report is left out here exactly as it is there.
+  ReportBuffer report;
+  formatUnhandledReport(failure, report);
+  std::string_view last = report.view();
+  last.remove_prefix(last.find('\n') + 1);  // the raise-site line always fits
+  if (last.starts_with(reportPrefix)) last.remove_prefix(reportPrefix.size());
+  if (last.ends_with('\n')) last.remove_suffix(1);
+  return std::string(last);
+}
+
+std::optional<LineFault> checkLine(VarTable& vars, std::string_view trimmed) {
+  switch (classifyLine(trimmed)) {
+    case LineKind::blank:
+    case LineKind::comment:
+      return std::nullopt;
+    case LineKind::let:
+      return checkLet(vars, trimmed);
+    case LineKind::text:
+      return checkText(vars, trimmed);
+    case LineKind::unknown:
+      break;
+  }
+  return checkUnknown(trimmed);
+}
+
+std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
+  VarTable vars;
+  std::size_t faults = 0;
+  std::uint64_t number = 0;
+  while (const auto line = file.nextLine()) {
+    ++number;
+    prefetchLetName(vars, file.buffered());
+    const std::string_view trimmed = trim(*line);
+    const std::optional<LineFault> fault = checkLine(vars, trimmed);
+    if (!fault) continue;
+    ++faults;
+    // Columns count from 1 in the line as read, the whitespace that
+    // trimming removed included.
+    const std::size_t column = offsetIn(*line, trimmed) + fault->offset + 1;
+    std::array<char, 24> lineDigits{};
+    std::array<char, 24> columnDigits{};
+    echo({shownPath, ":", decimal(lineDigits, number), ":", decimal(columnDigits, column), ": ", fault->message});
+  }
+  return faults;
+}
+
+}  // namespace velto

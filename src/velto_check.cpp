@@ -1,0 +1,124 @@
+// velto-check: reports every faulty line of velto scripts without running
+// them. The entry point and the command line; the checking itself is the
+// check layer's, over the interpreter's own reader and statements.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "base/exit_path.hpp"
+#include "base/failure.hpp"
+#include "base/output.hpp"
+#include "check/check_script.hpp"
+#include "front/command_line.hpp"
+#include "front/file_status.hpp"
+#include "front/startup.hpp"
+#include "interp/script_file.hpp"
+
+#ifndef VELTO_VERSION
+#error "VELTO_VERSION must name the project's version"
+#endif
+
+namespace velto {
+namespace {
+
+constexpr std::string_view usage = "Usage: velto-check [--help] [--version] FILE...";
+constexpr std::string_view help =
+    "Checks velto scripts without running them: every faulty line is reported on\n"
+    "standard output as PATH:LINE:COLUMN: MESSAGE, where MESSAGE is what velto\n"
+    "would print for that line, and checking goes on to the end of each file.\n"
+    "A FILE of - reads standard input (reported as <stdin>); -- takes every later\n"
+    "argument as a FILE.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 when every file is clean, 1 when a faulty line was reported,\n"
+    "2 for a usage error or a file that cannot be read (the others are still checked).";
+constexpr std::string_view standardInputName = "<stdin>";
+
+enum Status : int { clean = 0, faulty = 1, trouble = 2 };
+
+[[noreturn]] void usageError(std::string_view problem, std::string_view what) {
+  std::string message = "velto-check: ";
+  message.append(problem).append(what).append("\n").append(usage).append("\n");
+  showErrorMessage(message);
+  exitProcess(trouble);
+}
+
+void fileTrouble(std::string_view path, std::string_view reason) {
+  std::string message = "velto-check: ";
+  message.append(path).append(": ").append(reason).append("\n");
+  showErrorMessage(message);
+}
+
+// Checks one FILE argument; a file that cannot be read is reported on
+// standard error and makes the status 2.
+Status checkArgument(const std::string& argument) {
+  try {
+    if (argument == "-") {
+      ScriptFile file(ScriptFile::standardInput);
+      return checkScript(file, standardInputName) == 0 ? clean : faulty;
+    }
+    // velto's own test, so that a directory is no file here either.
+    if (!fileExists(argument)) {
+      fileTrouble(argument, "file not found");
+      return trouble;
+    }
+    ScriptFile file(argument);
+    return checkScript(file, argument) == 0 ? clean : faulty;
+  } catch (const Failure& failure) {
+    fileTrouble(argument == "-" ? standardInputName : std::string_view(argument), reportedFailure(failure));
+    return trouble;
+  }
+}
+
+int runChecker() {
+  const std::int64_t count = paramCount();
+  // The options, up to a "--": the first of --help and --version decides
+  // before any file is read, and every other argument that begins with "-"
+  // (but "-" itself) is a usage error.
+  std::int64_t doubleDash = count + 1;
+  for (std::int64_t index = 1; index <= count; ++index) {
+    const std::string argument = paramStr(index);
+    if (argument == "--") {
+      doubleDash = index;
+      break;
+    }
+    if (argument == "--help") {
+      echo({usage, "\n", help});
+      return clean;
+    }
+    if (argument == "--version") {
+      echo({"velto-check " VELTO_VERSION});
+      return clean;
+    }
+    if (argument.size() > 1 && argument.front() == '-') usageError("unknown option: ", argument);
+  }
+  if (count - (doubleDash <= count ? 1 : 0) == 0) usageError("no FILE given", "");
+
+  int status = clean;
+  for (std::int64_t index = 1; index <= count; ++index) {
+    if (index != doubleDash) status = std::max(status, static_cast<int>(checkArgument(paramStr(index))));
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace velto
+
+int main(int argc, char** argv) {
+  velto::startUp(argc, argv);
+  int status = velto::trouble;
+  try {
+    status = velto::runChecker();
+  } catch (const std::bad_alloc&) {
+    velto::outOfMemory();
+  } catch (const std::length_error&) {
+    velto::outOfMemory();
+  }
+  velto::exitProcess(status);
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Renders every man page that the build made (BUILD_DIR/man/NAME.SECTION)
+# and fails on any groff warning, on a placeholder left unfilled, and on a
+# header that does not carry the project's version.
+# usage: check_man_pages.sh BUILD_DIR VERSION
+set -euo pipefail
+build_dir=$1
+version=$2
+
+shopt -s nullglob
+pages=("$build_dir"/man/*.[1-9])
+if ((${#pages[@]} == 0)); then
+  echo "no man page in $build_dir/man"
+  exit 1
+fi
+status=0
+for page in "${pages[@]}"; do
+  name=$(basename "$page")
+  warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || true
+  if [[ -n "$warnings" ]]; then
+    echo "$name: groff warns:"
+    echo "$warnings"
+    status=1
+  fi
+  if grep -n '@[A-Z_]*@' "$page"; then
+    echo "$name: placeholders left unfilled (above)"
+    status=1
+  fi
+  header=$(grep -m1 '^\.TH ' "$page" || true)
+  if [[ "$header" != *"\"velto $version\""* ]]; then
+    echo "$name: the header does not name velto $version: $header"
+    status=1
+  fi
+  ((status)) || echo "$name renders cleanly: $header"
+done
+exit "$status"
