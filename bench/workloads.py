@@ -117,6 +117,17 @@ def let_workload(folder, label, lines, names):
     return path, b"".join(expected)
 
 
+def text_workload(folder, names, lines):
+    """`names` let lines, then `lines` text lines that look the names up in a
+    scattered order."""
+    chunks = [f"let {let_name(i)} = rin(0, 0.7, 1)\n" for i in range(names)]
+    stride = 7919 if names % 7919 else 7907
+    chunks += [f'text({let_name((k * stride) % names)}, "line {k}")\n' for k in range(lines)]
+    path = folder / f"text_names_{names}.vlq"
+    path.write_text("".join(chunks))
+    return path
+
+
 def ordinary_block():
     """About 1 MB of ordinary script lines: comments, blanks, lets and texts."""
     lines = ["# a block of ordinary lines\n", "let a = rin(30, 0.8, 1)\n", "let b = rin(0, 0.4, 2)\n"]
@@ -155,10 +166,12 @@ def sizes(smoke):
     """The workload sizes of a full run, or of a smoke run."""
     if smoke:
         return dict(render_lines=2000, let_lines=2000, let_total=20_000, let_names=(1_000, 10_000),
-                    ordinary=4_000_000, long_line=2 * MiB, depth_lines=200, depths=(2048, 2049, 30_000))
+                    ordinary=4_000_000, long_line=2 * MiB, depth_lines=200, depths=(2048, 2049, 30_000),
+                    table_names=(1_000, 10_000), table_lines=20_000)
     return dict(render_lines=200_000, let_lines=200_000, let_total=1_000_000,
                 let_names=(1_000, 10_000, 100_000, 1_000_000), ordinary=100_000_000, long_line=50 * MiB,
-                depth_lines=50_000, depths=(2048, 2049, 30_000))
+                depth_lines=50_000, depths=(2048, 2049, 30_000),
+                table_names=(1_000, 100_000, 1_000_000), table_lines=1_000_000)
 
 
 def main():
