@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +18,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "number/number.hpp"
 
@@ -107,16 +108,23 @@ BENCHMARK_CAPTURE(integer, from_chars, viaFromCharsInt);
 
 namespace {
 
+// This thread's CPU time in nanoseconds: time taken by other processes while
+// a batch runs does not count, as the wall clock's would.
+double threadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
 // Nanoseconds per conversion of one batch: the group's numerals, converted
 // `repeats` times over.
 template <typename Convert>
 double batchNanoseconds(const Inputs& inputs, Convert convert, int repeats) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadNanoseconds();
   for (int r = 0; r < repeats; ++r) {
     for (const std::string& text : inputs) benchmark::DoNotOptimize(convert(text));
   }
-  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / (repeats * static_cast<double>(inputs.size()));
+  return (threadNanoseconds() - start) / (repeats * static_cast<double>(inputs.size()));
 }
 
 template <typename Result>
