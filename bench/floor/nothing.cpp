@@ -5,11 +5,11 @@
 // when they differ.
 #include <cfenv>
 
-// velto's floating-point reading needs fegetround/fesetround from libm, and
-// its exceptions need the unwinder, which asks the dynamic loader for the
-// object of an address (_dl_find_object). Referencing both keeps the same
-// libraries among this program's dependencies; the pointer is volatile so
-// that link-time optimisation keeps the reference.
+// velto's floating-point reading needs fegetround/fesetround from libm
+// (linked in, as velto_link says), and its exceptions need the unwinder,
+// which asks the dynamic loader for the object of an address
+// (_dl_find_object). Referencing both links this program the same way; the
+// pointer is volatile so that link-time optimisation keeps the reference.
 int (*volatile keepRoundingMode)() = &std::fegetround;
 
 int main(int argc, char**) {
