@@ -61,8 +61,8 @@ def main():
     parser.add_argument("--stamp", type=Path, help="written when every include is allowed")
     args = parser.parse_args()
     allowed = {}
-    for spec in args.layer:
-        name, _, uses = spec.partition("=")
+    for declaration in args.layer:
+        name, _, uses = declaration.partition("=")
         allowed[name] = {name} | {use for use in uses.split(",") if use}
     found = problems(args.src, allowed, args.platform)
     for problem in found:

@@ -88,7 +88,25 @@ if(VELTO_WINESERVER AND VELTO_WINE64)
             "${VELTO_WINESERVER}" "${VELTO_WINE64}")
   set_tests_properties(wine_session PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
   set_tests_properties(unit_tests e2e_cases e2e_examples e2e_program_path_with_spaces e2e_checker_cases
-                       e2e_checker_differential PROPERTIES FIXTURES_REQUIRED wine)
+                       e2e_checker_differential
+                       PROPERTIES FIXTURES_REQUIRED wine)
+
+  # velto.exe in a real console: wine started in a pseudo-terminal gives its
+  # programs one, with code pages and Ctrl-C. console_host.exe sets the pages,
+  # runs velto.exe in that console and reports how it ended.
+  enable_language(C)
+  add_executable(console_host windows/console_host.c)
+  target_compile_options(console_host PRIVATE -municode)
+  target_link_options(console_host PRIVATE -municode -static)
+  target_link_libraries(console_host PRIVATE velto_warnings)
+  set(wine_command "")
+  foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+    string(APPEND wine_command "'${word}' ")
+  endforeach()
+  add_test(NAME console_tests
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/windows/console_tests.py"
+            --wine "${wine_command}" --host "$<TARGET_FILE:console_host>" --velto "${velto_exe}")
+  set_tests_properties(console_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
 endif()
 
 # The Windows zip: velto.exe and velto-check.exe that run alone, their

@@ -11,6 +11,7 @@
 
 #include "base/exit_path.hpp"
 #include "base/failure.hpp"
+#include "platform/console_input.hpp"
 #include "platform/file_read.hpp"
 
 namespace velto {
@@ -24,6 +25,10 @@ int openForReading(std::string_view path) {
 
 [[noreturn, gnu::cold, gnu::noinline]] void raiseReadError(int error) {
   raiseFailure("IOError", "errno: " + std::to_string(error) + " `" + std::strerror(error) + "`", "raiseEIO");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void raiseConsoleReadError(std::uint32_t error) {
+  raiseFailure("IOError", "error: " + std::to_string(error) + " `" + consoleErrorText(error) + "`", "raiseEIO");
 }
 
 // A line ends at LF; a CR right before that LF belongs to the line end.
@@ -52,9 +57,10 @@ void ScriptFile::gather(const char* bytes, std::size_t size) {
 
 ScriptFile::ScriptFile(std::string_view path) : fd_(openForReading(path)) {
   if (fd_ < 0) raiseFailure("IOError", "cannot open: " + std::string(path), "open");
+  console_ = isInteractiveConsole(fd_);
 }
 
-ScriptFile::ScriptFile(StandardInput) : fd_(0), ownsFd_(false) {}
+ScriptFile::ScriptFile(StandardInput) : fd_(0), ownsFd_(false) { console_ = isInteractiveConsole(fd_); }
 
 ScriptFile::~ScriptFile() {
   if (ownsFd_) closeFile(fd_);
@@ -86,6 +92,8 @@ std::optional<std::string_view> ScriptFile::nextLine() {
     start_ += length + 1;
     return withoutCarriageReturn({pending, length});
   }
+  // A console fills no buffer: its lines come whole from console reads.
+  if (console_) return nextConsoleLine();
   // The line runs past the buffer: gather it, refilling until its LF or the end.
   longLine_.size = 0;
   gather(pending, end_ - start_);
@@ -101,6 +109,28 @@ std::optional<std::string_view> ScriptFile::nextLine() {
   // Bytes after the last LF form a last line; none at all means no line.
   if (longLine_.size == 0) return std::nullopt;
   return std::string_view(longLine_.bytes, longLine_.size);
+}
+
+std::optional<std::string_view> ScriptFile::nextConsoleLine() {
+  // After a Ctrl+Z nothing more is read; the console is released with the file.
+  if (atEnd_) return std::nullopt;
+  std::array<char16_t, consoleReadSize> units;
+  for (;;) {
+    const std::int64_t got = readConsole(fd_, units.data(), units.size());
+    if (got < 0) raiseConsoleReadError(static_cast<std::uint32_t>(-got));
+    switch (consoleLines_.take({units.data(), static_cast<std::size_t>(got)})) {
+      case ConsoleLines::Taken::openLine:
+        continue;
+      case ConsoleLines::Taken::line:
+        return consoleLines_.line();
+      case ConsoleLines::Taken::lastLine:
+        atEnd_ = true;
+        return consoleLines_.line();
+      case ConsoleLines::Taken::end:
+        atEnd_ = true;
+        return std::nullopt;
+    }
+  }
 }
 
 }  // namespace velto

@@ -6,12 +6,19 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/console_text.hpp"
+
 namespace velto {
 
 // An open script file. Lines end at LF; a CR directly before the LF is
 // dropped too; every other byte (a lone CR, NUL, byte 26) belongs to the line;
 // bytes after the last LF form a last line. The file is closed when the object
-// goes away, also while a failure passes through.
+// goes away, also while a failure passes through, and only then, whichever
+// way the input ended.
+//
+// A path that names an interactive console (CON on Windows) is read with
+// console reads instead: each typed line as it is entered, converted to
+// UTF-8, until a Ctrl+Z (see ConsoleLines).
 class ScriptFile {
  public:
   static constexpr std::size_t bufferSize = 8000;
@@ -30,7 +37,8 @@ class ScriptFile {
   // The next line, or nothing at the end of the file. The view stays valid
   // until the next call. A line held whole in the read buffer is returned
   // without copying; a longer one is gathered once. Raises "IOError"
-  // "errno: N `message`" (routine "raiseEIO") on a read error.
+  // "errno: N `message`" (routine "raiseEIO") on a read error, and "IOError"
+  // "error: N `message`" (routine "raiseEIO") when a console read fails.
   std::optional<std::string_view> nextLine();
 
   // The bytes already read that follow the line last handed out: a look
@@ -40,9 +48,11 @@ class ScriptFile {
  private:
   bool refill();
   void gather(const char* bytes, std::size_t size);
+  std::optional<std::string_view> nextConsoleLine();
 
   int fd_{-1};
   bool ownsFd_{true};
+  bool console_{false};
   std::array<char, bufferSize> buffer_{};
   std::size_t start_{0};
   std::size_t end_{0};
@@ -60,6 +70,7 @@ class ScriptFile {
     std::size_t capacity{0};
   };
   LongLine longLine_;
+  ConsoleLines consoleLines_;
 };
 
 }  // namespace velto
