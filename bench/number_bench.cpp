@@ -1,14 +1,25 @@
 // Speed of parseFloat and parseInt against std::from_chars and strtod on the
 // same inputs.
+//
+// usage: velto_number_bench [GOOGLE BENCHMARK OPTIONS]
+//        velto_number_bench --pairs N
+// The second form is what bench/run uses: for each group of numerals, N
+// alternating pairs of short batches (velto's routine, then the standard one,
+// the order swapped every pair) timed in this one process, one line per
+// group: its name, then N pairs of nanoseconds per conversion.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "number/number.hpp"
 
@@ -95,4 +106,65 @@ BENCHMARK_CAPTURE(floatForty, strtod, viaStrtod);
 BENCHMARK_CAPTURE(integer, parseInt, viaParseInt);
 BENCHMARK_CAPTURE(integer, from_chars, viaFromCharsInt);
 
-BENCHMARK_MAIN();
+namespace {
+
+// This thread's CPU time in nanoseconds: time taken by other processes while
+// a batch runs does not count, as the wall clock's would.
+double threadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// Nanoseconds per conversion of one batch: the group's numerals, converted
+// `repeats` times over.
+template <typename Convert>
+double batchNanoseconds(const Inputs& inputs, Convert convert, int repeats) {
+  const double start = threadNanoseconds();
+  for (int r = 0; r < repeats; ++r) {
+    for (const std::string& text : inputs) benchmark::DoNotOptimize(convert(text));
+  }
+  return (threadNanoseconds() - start) / (repeats * static_cast<double>(inputs.size()));
+}
+
+template <typename Result>
+void printPairs(const char* name, const Inputs& inputs, Result (*ours)(const std::string&),
+                Result (*theirs)(const std::string&), int pairs) {
+  // Batches of about 0.2 ms: short enough that the two of a pair see the same
+  // machine, long enough that the clock's resolution does not matter.
+  constexpr int repeats = 2000;
+  batchNanoseconds(inputs, ours, repeats);  // warm up both
+  batchNanoseconds(inputs, theirs, repeats);
+  std::printf("%s", name);
+  for (int i = 0; i < pairs; ++i) {
+    double mine = 0;
+    double other = 0;
+    if (i % 2 == 0) {
+      mine = batchNanoseconds(inputs, ours, repeats);
+      other = batchNanoseconds(inputs, theirs, repeats);
+    } else {
+      other = batchNanoseconds(inputs, theirs, repeats);
+      mine = batchNanoseconds(inputs, ours, repeats);
+    }
+    std::printf(" %.4f %.4f", mine, other);
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--pairs") == 0) {
+    const int pairs = std::atoi(argv[2]);
+    printPairs("floatShort", shortNumerals, viaParseFloat, viaFromChars, pairs);
+    printPairs("floatRoundTrip", roundTripNumerals, viaParseFloat, viaFromChars, pairs);
+    printPairs("floatForty", fortyDigitNumerals(), viaParseFloat, viaFromChars, pairs);
+    printPairs("integer", integerNumerals, viaParseInt, viaFromCharsInt, pairs);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

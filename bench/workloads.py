@@ -60,6 +60,20 @@ def render_workload(folder, lines):
     return script_path, output_path, sum(o.count(b"\n") for o in output)
 
 
+def depth_workload(folder, depth, lines, label=""):
+    """`lines` text lines of one record at `depth`, and their output (which
+    is not written to disk: at depth 30,000 it is 60 KB a line)."""
+    script = [f"let deep = rin(0, 0.7, {depth})\n".encode()]
+    output = []
+    for i in range(lines):
+        content = f"line {i} at depth {depth}".encode()
+        script.append(b'text(deep, "' + content + b'")\n')
+        output.append(render(0.0, 0.7, depth, content))
+    script_path = folder / f"depth_{depth}{label}.vlq"
+    script_path.write_bytes(b"".join(script))
+    return script_path, b"".join(output)
+
+
 # Numerals with the value they denote, every form of the number syntax:
 # signs, underscores, exponents, words, and values at the ends of the range.
 FLOATS = (("60", 60.0), ("0.8", 0.8), ("1e5", 1e5), ("-0.0", -0.0), (".5", 0.5), ("5.", 5.0),
@@ -103,6 +117,17 @@ def let_workload(folder, label, lines, names):
     return path, b"".join(expected)
 
 
+def text_workload(folder, names, lines):
+    """`names` let lines, then `lines` text lines that look the names up in a
+    scattered order."""
+    chunks = [f"let {let_name(i)} = rin(0, 0.7, 1)\n" for i in range(names)]
+    stride = 7919 if names % 7919 else 7907
+    chunks += [f'text({let_name((k * stride) % names)}, "line {k}")\n' for k in range(lines)]
+    path = folder / f"text_names_{names}.vlq"
+    path.write_text("".join(chunks))
+    return path
+
+
 def ordinary_block():
     """About 1 MB of ordinary script lines: comments, blanks, lets and texts."""
     lines = ["# a block of ordinary lines\n", "let a = rin(30, 0.8, 1)\n", "let b = rin(0, 0.4, 2)\n"]
@@ -141,9 +166,12 @@ def sizes(smoke):
     """The workload sizes of a full run, or of a smoke run."""
     if smoke:
         return dict(render_lines=2000, let_lines=2000, let_total=20_000, let_names=(1_000, 10_000),
-                    ordinary=4_000_000, long_line=2 * MiB)
+                    ordinary=4_000_000, long_line=2 * MiB, depth_lines=200, depths=(2048, 2049, 30_000),
+                    table_names=(1_000, 10_000), table_lines=20_000)
     return dict(render_lines=200_000, let_lines=200_000, let_total=1_000_000,
-                let_names=(1_000, 10_000, 100_000, 1_000_000), ordinary=100_000_000, long_line=50 * MiB)
+                let_names=(1_000, 10_000, 100_000, 1_000_000), ordinary=100_000_000, long_line=50 * MiB,
+                depth_lines=50_000, depths=(2048, 2049, 30_000),
+                table_names=(1_000, 100_000, 1_000_000), table_lines=1_000_000)
 
 
 def main():
@@ -154,6 +182,8 @@ def main():
     args.folder.mkdir(parents=True, exist_ok=True)
     size = sizes(args.smoke)
     render_workload(args.folder, size["render_lines"])
+    for depth in size["depths"]:
+        depth_workload(args.folder, depth, size["depth_lines"])
     let_workload(args.folder, "distinct", size["let_lines"], size["let_lines"])
     for names in size["let_names"]:
         let_workload(args.folder, f"names_{names}", size["let_total"], names)

@@ -5,6 +5,12 @@
 // SCRIPT is read once and dropped (the reading velto cannot avoid); OUTPUT
 // holds the bytes velto prints for it, written line by line. Both are read in
 // chunks so that the floor's memory stays small.
+//
+// Two builds of this file: velto_floor calls the C library's write(), and
+// velto_floor_strict (VELTO_FLOOR_STRICT) makes the system call in place
+// inside its line loop, so that no return follows the system call of a line.
+// On kernels with return-stack mitigations a return right after a system call
+// is costly; the strict floor is the one velto is judged against.
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -13,6 +19,13 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#if defined(VELTO_FLOOR_STRICT)
+#if !defined(__linux__) || !defined(__x86_64__) || !defined(__LP64__)
+#error "the strict floor makes the write system call in place: Linux x86-64 only"
+#endif
+#include <sys/syscall.h>
+#endif
 
 namespace velto {
 namespace {
@@ -40,15 +53,29 @@ std::size_t readSome(int fd, char* into, std::size_t size) {
   }
 }
 
+// One write(2): what the kernel took, or minus the error number.
+[[gnu::always_inline]] inline long writeOnce(const char* bytes, std::size_t size) {
+#if defined(VELTO_FLOOR_STRICT)
+  long result = SYS_write;
+  asm volatile("syscall" : "+a"(result) : "D"(1L), "S"(bytes), "d"(size) : "rcx", "r11", "memory");
+  return result;
+#else
+  const ssize_t put = write(1, bytes, size);
+  return put < 0 ? -errno : put;
+#endif
+}
+
 // One write(2) per call unless the kernel takes less (never on a regular file
-// or /dev/null; a pipe takes lines of up to its capacity whole).
-void writeLine(const char* bytes, std::size_t size) {
+// or /dev/null; a pipe takes lines of up to its capacity whole). Inlined into
+// the line loop, so that the strict build returns from nothing per line.
+[[gnu::always_inline]] inline void writeLine(const char* bytes, std::size_t size) {
   while (size > 0) {
-    const ssize_t put = write(1, bytes, size);
+    const long put = writeOnce(bytes, size);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (put == -EINTR) continue;
       return;
     }
+    if (put == 0) return;
     bytes += put;
     size -= static_cast<std::size_t>(put);
   }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -39,40 +40,28 @@ class EchoGuard {
 // pieces lie, so that a long line is never copied (and never allocates).
 constexpr std::size_t lineBufferSize = std::size_t{1} << 16;
 std::array<char, lineBufferSize> lineBuffer;
+// How many bytes at the start of lineBuffer are spaces. An indented line
+// writes only the spaces that the line before did not leave there, so that a
+// deep line costs what a shallow one does. Against copying the indentation
+// from a constant run (and building a string past depth 2,048), 31 pairs of
+// 50,000 lines on /dev/null: depth 2,048 0.81x, 2,049 0.57x, 30,000 0.17x.
+std::size_t bufferedSpaces = 0;
+
+// Spaces for the lines too long for lineBuffer, written from here: one run
+// grown to the deepest such indentation seen.
+char* spaceRun = nullptr;
+std::size_t spaceRunSize = 0;
 
 // Lines of up to this many pieces go out with their line feed in one
 // gathering write; no caller uses more than three.
 constexpr std::size_t maxEchoPieces = 8;
 
-// Copies `size` bytes, where Word fits at most twice in them and at least
-// once, as two word moves that overlap in the middle.
-template <typename Word>
-void copyAsTwoWords(char* to, const char* from, std::size_t size) {
-  Word head{};
-  Word tail{};
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
-}
-
-// Copies a piece into the line buffer. Markers and indentations are a few
-// bytes: copying them with overlapping word moves saves a library call each.
+// Copies a piece into the line buffer. (Copying the few bytes of a marker with
+// overlapping word moves instead of memcpy measured within noise: render
+// 0.986x [0.88 - 1.18] on /dev/null, 31 pairs, so memcpy it is.)
 char* appendPiece(char* to, std::string_view piece) {
-  const char* from = piece.data();
-  const std::size_t size = piece.size();
-  if (size > 16) {
-    std::memcpy(to, from, size);
-  } else if (size >= 8) {
-    copyAsTwoWords<std::uint64_t>(to, from, size);
-  } else if (size >= 4) {
-    copyAsTwoWords<std::uint32_t>(to, from, size);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-  return to + size;
+  if (!piece.empty()) std::memcpy(to, piece.data(), piece.size());
+  return to + piece.size();
 }
 
 // A line goes out with its line feed in one write. When that write fails
@@ -105,18 +94,73 @@ char* appendPiece(char* to, std::string_view piece) {
     room -= piece.size();
   }
   *end++ = '\n';
+  bufferedSpaces = 0;
   if (!writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())})) {
     endBrokenLine(standardOutput);
   }
+}
+
+// An empty line: its line feed alone, from where it lies.
+[[gnu::always_inline]] inline void echoEmptyLine() {
+  const EchoGuard guard;
+  if (!writeAll(standardOutput, lineFeed)) endBrokenLine(standardOutput);
+}
+
+// Makes the run of spaces hold `size` of them. A refused allocation ends the
+// run in operator new ("out of memory"), before anything of the line is out.
+void growSpaceRun(std::size_t size) {
+  if (size <= spaceRunSize) return;
+  auto* grown = static_cast<char*>(::operator new(size));
+  std::memset(grown, ' ', size);
+  ::operator delete(spaceRun);
+  spaceRun = grown;
+  spaceRunSize = size;
+}
+
+// An indented line too long for lineBuffer: its spaces come from the run of
+// spaces, made deep enough before the first empty line is written, so that
+// an indentation that does not fit in memory ends the run with none of them
+// out. The line goes out in one gathering write, uncopied.
+[[gnu::cold, gnu::noinline]] void echoLongIndented(std::int64_t emptyLines, std::size_t indentation,
+                                                   std::initializer_list<std::string_view> pieces) {
+  {
+    const EchoGuard guard;
+    growSpaceRun(indentation);
+  }
+  for (std::int64_t i = emptyLines; i > 0; --i) echoEmptyLine();
+  const EchoGuard guard;
+  std::array<std::string_view, maxEchoPieces + 2> line{};
+  line[0] = {spaceRun, indentation};
+  std::size_t count = 1;
+  for (const std::string_view piece : pieces) line[count++] = piece;
+  line[count++] = lineFeed;
+  if (!writePieces(standardOutput, {line.data(), count})) endBrokenLine(standardOutput);
 }
 
 }  // namespace
 
 void echo(std::initializer_list<std::string_view> pieces) { echoLine(pieces); }
 
-void echoAfterEmptyLines(std::int64_t emptyLines, std::initializer_list<std::string_view> pieces) {
-  for (std::int64_t i = emptyLines; i > 0; --i) echoLine({});
-  echoLine(pieces);
+void echoIndented(std::int64_t emptyLines, std::size_t indentation, std::initializer_list<std::string_view> pieces) {
+  // One byte stays free for the line feed; the sum cannot wrap, since the
+  // indentation is below 2^63 and the pieces lie in memory.
+  std::size_t size = indentation + lineFeed.size();
+  for (const std::string_view piece : pieces) size += piece.size();
+  if (size > lineBuffer.size() || pieces.size() > maxEchoPieces) {
+    return echoLongIndented(emptyLines, indentation, pieces);
+  }
+  for (std::int64_t i = emptyLines; i > 0; --i) echoEmptyLine();
+  const EchoGuard guard;
+  if (indentation > bufferedSpaces) {
+    std::memset(lineBuffer.data() + bufferedSpaces, ' ', indentation - bufferedSpaces);
+  }
+  bufferedSpaces = indentation;
+  char* end = lineBuffer.data() + indentation;
+  for (const std::string_view piece : pieces) end = appendPiece(end, piece);
+  *end++ = '\n';
+  if (!writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())})) {
+    endBrokenLine(standardOutput);
+  }
 }
 
 void quit(std::string_view message, std::int64_t status) {

@@ -15,11 +15,13 @@ namespace velto {
 // own. Never allocates.
 void echo(std::initializer_list<std::string_view> pieces);
 
-// `emptyLines` empty lines, then the pieces as one line, each line written
-// exactly as its own call of echo would. One call for a whole text line: a
-// return right after a system call is costly, and this way the loop over the
-// lines returns only once.
-void echoAfterEmptyLines(std::int64_t emptyLines, std::initializer_list<std::string_view> pieces);
+// `emptyLines` empty lines, then one line of `indentation` spaces followed by
+// the pieces, each line written exactly as its own call of echo would. An
+// indentation that does not fit in memory ends the run with "out of memory"
+// before the first empty line. One call for a whole text line: a return
+// right after a system call is costly, and this way the loop over the lines
+// returns only once.
+void echoIndented(std::int64_t emptyLines, std::size_t indentation, std::initializer_list<std::string_view> pieces);
 
 // Writes `message` up to its first NUL byte and a line feed to standard error
 // and ends the process with `status` (clamped to 32 bits) through the exit path.

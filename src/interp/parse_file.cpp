@@ -31,6 +31,9 @@ void parseFile(VarTable& vars, std::string_view path) {
   ScriptFile script(path);
   while (const auto line = script.nextLine()) {
     // A table lookup of a new name is a cache miss: start it one line early.
+    // Measured against no look-ahead (31 pairs): 1,000,000 let lines over a
+    // million names 0.885x, 200,000 distinct names 0.934x; 1,000 to 100,000
+    // names and the render workload no different.
     prefetchLetName(vars, script.buffered());
     executeLine(vars, trim(*line));
   }

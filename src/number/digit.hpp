@@ -2,9 +2,9 @@
 // eight at a time.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "base/bytes.hpp"
 
 namespace velto {
 
@@ -21,16 +21,6 @@ constexpr bool isDigit(char c) { return digitValue(c) < 10; }
 constexpr bool equalsLetterAnyCase(char c, char lowercase) {
   return (static_cast<unsigned>(static_cast<unsigned char>(c)) | 0x20u) ==
          static_cast<unsigned>(static_cast<unsigned char>(lowercase));
-}
-
-// Every platform built for is little-endian: the first character of a loaded
-// word is its lowest byte.
-static_assert(std::endian::native == std::endian::little);
-
-inline std::uint64_t loadEight(const char* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
-  return word;
 }
 
 // Whether all eight bytes are '0'..'9': a byte below '0' borrows when 0x30 is

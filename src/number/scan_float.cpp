@@ -31,8 +31,8 @@ bool isWord(const char* p, const char (&word)[4]) {
 [[gnu::always_inline]] inline std::size_t readDigitRun(const char*& p, const char* end, std::uint64_t& significand) {
   const char* const start = p;
   std::size_t underscores = 0;
-  while (end - p >= 8 && allEightDigits(loadEight(p))) {
-    significand = significand * 100'000'000 + eightDigitsValue(loadEight(p));
+  while (end - p >= 8 && allEightDigits(load64(p))) {
+    significand = significand * 100'000'000 + eightDigitsValue(load64(p));
     p += 8;
   }
   for (; p != end; ++p) {

@@ -30,8 +30,8 @@ IntScan rawParseInt(std::string_view text) {
   // pass); the rest of the run goes one character at a time.
   constexpr std::int64_t blockLimit = (lowest + 99'999'999) / 100'000'000;
   std::int64_t value = 0;
-  while (end - p >= 8 && value >= blockLimit && allEightDigits(loadEight(p))) {
-    value = value * 100'000'000 - static_cast<std::int64_t>(eightDigitsValue(loadEight(p)));
+  while (end - p >= 8 && value >= blockLimit && allEightDigits(load64(p))) {
+    value = value * 100'000'000 - static_cast<std::int64_t>(eightDigitsValue(load64(p)));
     p += 8;
   }
   for (; p != end; ++p) {

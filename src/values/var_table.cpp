@@ -23,21 +23,10 @@ constexpr std::size_t lastNameBlock = std::size_t{1} << 22;
 // left mostly empty.
 constexpr std::size_t ownBlockThreshold = firstNameBlock / 8;
 
-// Equal names, without a library call for the short names nearly every
-// script uses: up to 16 bytes are compared with two overlapping loads each.
+// Equal names. (Comparing names of up to 16 bytes with overlapping word
+// loads instead of memcmp measured within noise on every let row, 31 pairs.)
 [[gnu::always_inline]] inline bool sameName(std::string_view kept, std::string_view name) {
-  const std::size_t size = kept.size();
-  if (size != name.size()) return false;
-  const char* a = kept.data();
-  const char* b = name.data();
-  if (size > 16) return std::memcmp(a, b, size) == 0;
-  if (size >= 8) {
-    return ((detail::load64(a) ^ detail::load64(b)) | (detail::load64(a + size - 8) ^ detail::load64(b + size - 8))) == 0;
-  }
-  if (size >= 4) {
-    return ((detail::load32(a) ^ detail::load32(b)) | (detail::load32(a + size - 4) ^ detail::load32(b + size - 4))) == 0;
-  }
-  return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+  return kept.size() == name.size() && (kept.empty() || std::memcmp(kept.data(), name.data(), kept.size()) == 0);
 }
 
 }  // namespace
@@ -57,13 +46,9 @@ void VarTable::prefetch(std::string_view name) const {
 std::string_view VarTable::nameOf(const Entry& entry) {
   const auto last = static_cast<unsigned char>(entry.name.back());
   if (last != longName) return {entry.name.data(), last};
-  const char* bytes = nullptr;
-  std::memcpy(&bytes, entry.name.data(), sizeof bytes);
-  std::size_t length = 0;
-  for (std::size_t i = longLengthBytes; i > 0; --i) {
-    length = (length << 8) | static_cast<unsigned char>(entry.name[sizeof bytes + i - 1]);
-  }
-  return {bytes, length};
+  LongName kept{};
+  std::memcpy(&kept, entry.name.data(), sizeof kept);
+  return {kept.bytes, kept.size};
 }
 
 // Entry n is number n + firstEntryBlock counted from the start of block 0,
@@ -133,12 +118,8 @@ VarTable::Entry& VarTable::addEntry(std::string_view name) {
     std::copy(name.begin(), name.end(), added.name.begin());
     added.name.back() = static_cast<char>(name.size());
   } else {
-    const char* kept = keepName(name);
+    const LongName kept{keepName(name), name.size()};
     std::memcpy(added.name.data(), &kept, sizeof kept);
-    std::size_t length = name.size();
-    for (std::size_t i = 0; i < longLengthBytes; ++i, length >>= 8) {
-      added.name[sizeof kept + i] = static_cast<char>(length & 0xff);
-    }
     added.name.back() = static_cast<char>(longName);
   }
   ++count_;

@@ -73,9 +73,8 @@ class VarTable {
   // nearly always waits for two loads: its slot, then its entry. Names of up
   // to 39 bytes (nearly all) lie in the entry itself, their length in the
   // last byte, so that confirming a match reads no other memory. A longer
-  // name is kept in a name block: its address and its length (7 bytes, low
-  // byte first; no name in memory is longer) are stored here instead, and
-  // the last byte is longName.
+  // name is kept in a name block; the entry holds a LongName for it instead,
+  // and its last byte is longName.
   struct alignas(64) Entry {
     Rin record;
     std::array<char, 40> name{};
@@ -83,7 +82,11 @@ class VarTable {
   static_assert(sizeof(Entry) == 64);
   static constexpr std::size_t inlineNameSize = 39;
   static constexpr unsigned char longName = 0xff;
-  static constexpr std::size_t longLengthBytes = 7;
+  struct LongName {
+    const char* bytes;
+    std::size_t size;
+  };
+  static_assert(sizeof(LongName) <= inlineNameSize);
 
   static std::string_view nameOf(const Entry& entry);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "base/output.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/expect_raises.hpp"
 #include "support/standard_output.hpp"
@@ -125,22 +126,19 @@ TEST(Text, RejectsADepthOutsideZeroTo2To62BeforeWritingAnything) {
   EXPECT_NO_THROW(checkRenderable(rin(60, 0.8, maxDepth)));
 }
 
-// Indentations of up to 4096 bytes are cut from one run of spaces and a
-// line is written from where its pieces lie, so a call allocates nothing;
-// only a deeper indentation is built, in one allocation, whatever the length
-// of the line.
-TEST(Text, AllocatesNothingButADeepIndentation) {
+// A line that fits the echo buffer (65,536 bytes) gets its indentation
+// written into it, and a longer one is written from where its pieces lie, so
+// a call allocates nothing: not for a deep indentation either.
+TEST(Text, AllocatesNothingForALineThatFitsTheBufferOrHasNoDeepIndentation) {
   struct Case {
     std::int64_t depth;
     std::size_t contentSize;
-    std::size_t want;
   };
   const Case cases[] = {
-      {40, 300, 0},      // both pieces beyond a small-string buffer
-      {2048, 300, 0},    // the deepest shared indentation
-      {0, 70000, 0},     // a line longer than the echo buffer
-      {2049, 300, 1},
-      {2049, 70000, 1},
+      {40, 300},    // both pieces beyond a small-string buffer
+      {2048, 300},  {2049, 300},
+      {30000, 300},  // 60,304 bytes: still one buffered line
+      {0, 70000},    // a line longer than the echo buffer
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.depth) + ", " + std::to_string(c.contentSize));
@@ -153,9 +151,33 @@ TEST(Text, AllocatesNothingButADeepIndentation) {
       text(rin(60, 0.7, c.depth), content);
       allocations = counter.count();
     }
-    EXPECT_EQ(allocations, c.want);
+    EXPECT_EQ(allocations, 0u);
     EXPECT_TRUE(output.written() == "\n\n" + std::string(2 * static_cast<std::size_t>(c.depth), ' ') + stars +
                                         content + "\n");
+  }
+}
+
+// An indentation too deep for the buffer comes from one run of spaces, kept
+// for the deepest seen: one allocation the first time, none after. (No
+// other test goes as deep, so the run starts shorter than this.)
+TEST(Text, AllocatesOnceForTheDeepestIndentationPastTheBuffer) {
+  struct Case {
+    std::int64_t depth;
+    std::size_t want;
+  };
+  const Case cases[] = {{200000, 1}, {200000, 0}, {100000, 0}};
+  for (const auto& [depth, want] : cases) {
+    SCOPED_TRACE(depth);
+    std::size_t allocations = 0;
+    StandardOutputFile output;
+    ASSERT_TRUE(output.ready());
+    {
+      const test_support::AllocationCounter counter;
+      text(rin(0, 0.7, depth), "x");
+      allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, want);
+    EXPECT_TRUE(output.written() == std::string(2 * static_cast<std::size_t>(depth), ' ') + stars + "x\n");
   }
 }
 
@@ -190,6 +212,43 @@ TEST(Text, WritesNothingForADepthOutOfRange) {
   ASSERT_TRUE(capture.ready());
   EXPECT_THROW(text(rin(90, 1, -3), "x"), Failure);
   EXPECT_EQ(capture.writes(), Writes{});
+}
+
+// Lines share one buffer, which keeps the spaces of the line before: each
+// line must still get exactly its own indentation, whatever came before it,
+// lines too long for the buffer (65,536 bytes) and plain echo lines included.
+// (Each sequence is captured on its own, to fit the socket's buffer.)
+TEST(Text, GivesEveryLineItsOwnIndentationWhateverCameBefore) {
+  struct Step {
+    std::int64_t depth;  // -1: a plain echo line
+    std::string content;
+  };
+  const std::vector<std::vector<Step>> sequences = {
+      {{3, "a"}, {1, "b"}, {0, ""}, {5, "c"}, {-1, "plain"}, {2, "d"}},
+      {{30000, "e"}, {29999, "f"}, {4, "g"}, {-1, "  "}, {1, "h"}},
+      {{40000, "i"}, {2, "j"}, {40000, "k"}},
+      {{32765, "l"}, {32766, "m"}, {0, "n"}},  // 65,535 and 65,537 bytes with the line feed
+  };
+  for (const std::vector<Step>& steps : sequences) {
+    StandardOutputWrites capture;
+    ASSERT_TRUE(capture.ready());
+    Writes want;
+    for (const Step& step : steps) {
+      if (step.depth < 0) {
+        echo({step.content});
+        want.push_back(step.content + "\n");
+      } else {
+        text(rin(0, 0.7, step.depth), step.content);
+        want.push_back(std::string(2 * static_cast<std::size_t>(step.depth), ' ') + stars + step.content + "\n");
+      }
+    }
+    const Writes got = capture.writes();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(steps[i].content);
+      EXPECT_TRUE(got[i] == want[i]) << "a line of " << got[i].size() << " bytes, want " << want[i].size();
+    }
+  }
 }
 
 #endif

@@ -9,12 +9,13 @@
 #include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#if defined(__linux__) && defined(__x86_64__) && defined(__LP64__)
-#define VELTO_WRITE_SYSCALL 1
-#include <sys/syscall.h>
-#endif
 
 namespace velto {
+
+void putStandardStreamsInBinaryMode() {
+  // POSIX streams are bytes already.
+}
+
 namespace {
 
 // echo writes at most a handful of pieces; longer lists go in batches.
@@ -72,36 +73,29 @@ bool writePieces(int fd, std::span<const std::string_view> pieces) {
   return true;
 }
 
-namespace {
-
-// One write(2): what the kernel took, or minus the error number. On Linux
-// x86-64 (64-bit, not x32) the system call is made in place. The C
-// library's wrapper adds a call and a return to every output line, and a
-// return right after a system call is costly: the render benchmark runs
-// about 2% faster without it.
-long writeOnce(int fd, const char* bytes, std::size_t size) {
 #if defined(VELTO_WRITE_SYSCALL)
-  long result = SYS_write;
-  asm volatile("syscall" : "+a"(result) : "D"(long{fd}), "S"(bytes), "d"(size) : "rcx", "r11", "memory");
-  return result;
+
+[[gnu::cold]] bool finishWrite(int fd, std::string_view bytes, long written) {
+  for (;;) {
+    if (written < 0) {
+      if (written != -EINTR && !(wouldBlock(-written) && waitUntilWritable(fd))) return false;
+    } else {
+      if (written == 0) return false;  // the stream will take no more
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      if (bytes.empty()) return true;
+    }
+    written = writeOnce(fd, bytes.data(), bytes.size());
+  }
+}
+
 #else
-  const ssize_t written = write(fd, bytes, size);
-  return written < 0 ? -errno : written;
-#endif
-}
-
-}  // namespace
-
-void putStandardStreamsInBinaryMode() {
-  // POSIX streams are bytes already.
-}
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const long written = writeOnce(fd, bytes.data(), bytes.size());
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0) {
-      if (written == -EINTR) continue;
-      if (wouldBlock(-written) && waitUntilWritable(fd)) continue;
+      if (errno == EINTR) continue;
+      if (wouldBlock(errno) && waitUntilWritable(fd)) continue;
       return false;
     }
     if (written == 0) return false;  // the stream will take no more
@@ -109,5 +103,7 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+#endif
 
 }  // namespace velto

@@ -1,0 +1,122 @@
+// velto's variable table against absl::flat_hash_map holding the same
+// records: runs a script's let and text lines the way velto does (the same
+// reader, statements phases, look-ahead and renderer), with the table as the
+// one difference. bench/run times the two and measures their peak memory.
+//
+// usage: velto_table_compare velto|absl SCRIPT
+// Writes what velto would write for SCRIPT; a script with a faulty line
+// ends with status 2 (this is a benchmark, not velto).
+#include <absl/container/flat_hash_map.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "base/failure.hpp"
+#include "interp/let_statement.hpp"
+#include "interp/parse_file.hpp"
+#include "interp/script_file.hpp"
+#include "interp/statement_error.hpp"
+#include "interp/text_statement.hpp"
+#include "interp/whitespace.hpp"
+#include "render/text_renderer.hpp"
+#include "values/rin.hpp"
+#include "values/var_table.hpp"
+
+namespace velto {
+namespace {
+
+class VeltoTable {
+ public:
+  void prefetch(std::string_view upcoming) const { prefetchLetName(vars_, upcoming); }
+  void store(std::string_view name, const Rin& record) { vars_.store(name, record); }
+  const Rin* find(std::string_view name) const { return vars_.find(name); }
+
+ private:
+  VarTable vars_;
+};
+
+class AbslTable {
+ public:
+  // The same look-ahead as velto's, once the table outgrows the caches.
+  void prefetch(std::string_view upcoming) const {
+    if (map_.size() < 32768) return;
+    if (const auto name = upcomingLetName(upcoming)) map_.prefetch(key(*name));
+  }
+  void store(std::string_view name, const Rin& record) {
+    // One search for a name already there; a new one is copied once.
+    if (const auto found = map_.find(key(name)); found != map_.end()) {
+      found->second = record;
+    } else {
+      map_.emplace(std::string(name), record);
+    }
+  }
+  const Rin* find(std::string_view name) const {
+    const auto found = map_.find(key(name));
+    return found == map_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  // (Debian's build of the library has its own string_view.)
+  static absl::string_view key(std::string_view name) { return {name.data(), name.size()}; }
+
+  absl::flat_hash_map<std::string, Rin> map_;
+};
+
+template <typename Table>
+void run(Table& table, std::string_view path) {
+  ScriptFile script(path);
+  while (const auto line = script.nextLine()) {
+    table.prefetch(script.buffered());
+    const std::string_view trimmed = trim(*line);
+    switch (classifyLine(trimmed)) {
+      case LineKind::blank:
+      case LineKind::comment:
+        break;
+      case LineKind::let: {
+        const std::size_t equals = letEquals(trimmed);
+        std::size_t converting = 0;
+        const Rin record = convertLetArguments(splitLetExpression(trimmed, equals), converting);
+        table.store(letName(trimmed, equals), record);
+        break;
+      }
+      case LineKind::text: {
+        const TextParts parts = splitTextLine(trimmed);
+        const Rin* record = table.find(parts.name);
+        if (record == nullptr) statementError("Undefined variable: ", parts.name, 0);
+        text(*record, parts.content);
+        break;
+      }
+      case LineKind::unknown:
+        unknownStatement(trimmed);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velto
+
+int main(int argc, char** argv) {
+  if (argc != 3 || (std::strcmp(argv[1], "velto") != 0 && std::strcmp(argv[1], "absl") != 0)) {
+    std::fputs("usage: velto_table_compare velto|absl SCRIPT\n", stderr);
+    return 2;
+  }
+  try {
+    if (std::strcmp(argv[1], "velto") == 0) {
+      velto::VeltoTable table;
+      velto::run(table, argv[2]);
+    } else {
+      velto::AbslTable table;
+      velto::run(table, argv[2]);
+    }
+  } catch (const velto::StatementError& error) {
+    std::fprintf(stderr, "velto_table_compare: %s\n", error.message.c_str());
+    return 2;
+  } catch (const velto::Failure& failure) {
+    std::fprintf(stderr, "velto_table_compare: %s [%.*s]\n", failure.message.c_str(),
+                 static_cast<int>(failure.kind.size()), failure.kind.data());
+    return 2;
+  }
+  return 0;
+}
