@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "base/failure.hpp"
@@ -155,6 +159,43 @@ TEST(ParseFloat, MatchesBothFastPathsAndTheGeneralPath) {
   });
 }
 
+// A digit, a point and 14 to 16 more, read as one integer and divided once
+// when it is at most 2^53; everything else of that length goes the other ways.
+TEST(ParseFloat, ReadsPrintedDoublesInOneDivision) {
+  expectAccepted({
+      {"3.141592653589793", std::numbers::pi},
+      {"0.1234567890123456", 0.1234567890123456},
+      {"9.007199254740992", 9.007199254740992},    // the digits are 2^53: still exact
+      {"9.007199254740993", 9.007199254740993},    // 2^53 + 1: the digits are not exact
+      {"9.999999999999999", 9.999999999999999},
+      {"1.2345678901234567", 1.2345678901234567},  // 17 digits
+      {"1.00000000000000", 1.0},                   // 16 characters, the fewest
+      {"0.000000000000001", 1e-15},
+      {"0.0000000000000000", 0.0},                 // a zero: the scanner's
+      {"1.234567_89012345", 1.23456789012345},     // underscores: the scanner's
+      {"12.3456789012345", 12.3456789012345},
+      {"1.23456789012345e1", 12.3456789012345},
+  });
+}
+
+// Printed shortest, doubles of [0, 10) have exactly that form, with all the
+// digits that tell them from their neighbours.
+TEST(ParseFloat, ReadsBackEveryShortestPrintedDouble) {
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> unit(0.0, 10.0);
+  std::array<char, 64> printed{};
+  int pointed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double value = i % 2 == 0 ? unit(random) : unit(random) / 10;
+    const auto [end, error] = std::to_chars(printed.begin(), printed.end(), value);
+    ASSERT_EQ(error, std::errc());
+    const std::string text(printed.begin(), end);
+    pointed += text.size() >= 16 && text.size() <= 18 && text[1] == '.' ? 1 : 0;
+    ASSERT_EQ(bitsOf(parseFloat(text)), bitsOf(value)) << text;
+  }
+  EXPECT_GT(pointed, 15000);  // the workload reaches the path under test
+}
+
 // Mantissas longer than the conversion text takes, and numerals whose E is
 // below -999 although their value is an ordinary double.
 TEST(ParseFloat, RoundsLongNumeralsCorrectly) {
@@ -209,6 +250,9 @@ TEST(ParseFloat, RejectsEverythingElseWithTheWholeText) {
            "+-1"sv, "-+1"sv, ".."sv, "1,5"sv, "1\0"sv, "\0"sv, "1f"sv, "\xd9\xa1"sv,
            // ':' and '/' border the digits in ASCII; eight characters are read at once
            "1234567:"sv, "1234567/"sv, ":1234567"sv, "12345678:1234567"sv, "0.1234567/89"sv, "1e1234567:"sv,
+           // a digit, a point and 14 to 16 characters more
+           "1.23456789012345x"sv, "1.2345678:012345"sv, "1.234567890/2345"sv, ":.23456789012345"sv,
+           "1..3456789012345"sv, "1.2345678901234 "sv,
        }) {
     expectInvalidFloat(text);
   }
