@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <cstring>
+#include <new>
 #include <limits>
 #include <thread>
 
@@ -95,15 +95,17 @@ char* appendPiece(char* to, std::string_view piece) {
   }
   *end++ = '\n';
   bufferedSpaces = 0;
-  if (!writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())})) {
-    endBrokenLine(standardOutput);
-  }
+  const std::string_view line(lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data()));
+  // A line that is only its line feed has nothing left to end: writing that
+  // byte again would be a retry.
+  if (!writeAll(standardOutput, line) && line.size() > lineFeed.size()) endBrokenLine(standardOutput);
 }
 
-// An empty line: its line feed alone, from where it lies.
+// An empty line: its line feed alone, from where it lies. A failed write
+// leaves nothing to end, so it is not tried again.
 [[gnu::always_inline]] inline void echoEmptyLine() {
   const EchoGuard guard;
-  if (!writeAll(standardOutput, lineFeed)) endBrokenLine(standardOutput);
+  writeAll(standardOutput, lineFeed);
 }
 
 // Makes the run of spaces hold `size` of them. A refused allocation ends the

@@ -155,6 +155,8 @@ class FailingWrite(unittest.TestCase):
          "write", 2, 0, b"** first\n\n** third\n", b""),
         ("a line after its empty line", b'let s = rin(30, 0.8, 0)\ntext(s, "one")\ntext(s, "two")\n',
          "write", 2, 0, b"\n\n\n** two\n", b""),
+        # An empty line is only its line feed: nothing is left to end, and it is not tried again.
+        ("an empty line", b'let s = rin(30, 0.8, 0)\ntext(s, "one")\n', "write", 1, 0, b"** one\n", b""),
         ("a line too long for the buffer", LET + b'text(a, "' + LONG + b'")\ntext(a, "after")\n',
          "writev", 1, 0, b"\n** after\n", b""),
         ("the message of a statement error", LET + b'text(a, "kept")\nbogus\n',
