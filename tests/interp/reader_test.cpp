@@ -45,6 +45,11 @@ TEST(Trim, RemovesTheSixWhitespaceBytesAtBothEndsOnly) {
       {"\0a\0"s, "\0a\0"s},          // NUL is not whitespace
       {"\xa0x\x85", "\xa0x\x85"},    // nor are high bytes
       {"\x1c\x1dx", "\x1c\x1dx"},    // nor other control bytes
+      {"x", "x"},
+      {"!", "!"},                    // the byte just above a space
+      {" ", ""},
+      {"x \r", "x"},                 // whitespace at one end only
+      {"\tx!", "x!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -73,6 +78,13 @@ TEST(ClassifyLine, TestsTheKindsInOrderWithExactBytes) {
       {"text (a, \"x\")", LineKind::unknown},
       {"Text(a, \"x\")", LineKind::unknown},
       {"text(", LineKind::unknown},
+      // One byte off the keyword, at each of its places.
+      {"lex a", LineKind::unknown},
+      {"let_a", LineKind::unknown},
+      {"tExt(a)", LineKind::unknown},
+      {"texT(a)", LineKind::unknown},
+      {"text)", LineKind::unknown},
+      {"text[a)", LineKind::unknown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

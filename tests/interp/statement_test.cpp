@@ -230,6 +230,16 @@ TEST(TextPhases, CutTheNameAndTheContentBetweenTheOutermostQuotes) {
       {"text( two words ,\t\" in, \"side\" \" )", "two words", " in, \"side\" "},
       {"text(,\"\")", "", ""},
       {"text(a, \"x\") # c \")", "a", "x\") # c "},
+      // Names of several lengths, and bytes above 127 beside the comma (0xac
+      // differs from a comma in its high bit alone).
+      {"text(abcdefg, \"x\")", "abcdefg", "x"},
+      {"text(abcdefgh, \"x\")", "abcdefgh", "x"},
+      {"text(abcdefghi,\"x\")", "abcdefghi", "x"},
+      {"text(a0123456789abcdefghij , \"x\")", "a0123456789abcdefghij", "x"},
+      {"text(\xac,\"\")", "\xac", ""},
+      {"text(\xac\xad\xae\xff\x80,\"\xac,\")", "\xac\xad\xae\xff\x80", "\xac,"},
+      {"text(\xac\xac\xac\xac\xac\xac\xac\xac,\"x\")", "\xac\xac\xac\xac\xac\xac\xac\xac", "x"},
+      {"text(a, \"x,\")", "a", "x,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

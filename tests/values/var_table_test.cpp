@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/failure.hpp"
@@ -173,6 +175,37 @@ TEST(VarTable, ManyNamesSurviveGrowthAndReplacement) {
     }
   }
   EXPECT_FALSE(table.contains(nameOf(count)));
+}
+
+// Two names of `size` bytes whose hashes share their top half, which is all
+// a slot keeps: only comparing the bytes tells them apart. (About 80,000
+// names make such a pair more likely than not; the hash is fixed, so the
+// search always ends at the same pair.)
+std::pair<std::string, std::string> namesSharingTheirSlotHash(std::size_t size) {
+  std::unordered_map<std::uint32_t, std::string> seen;
+  for (std::uint64_t i = 0;; ++i) {
+    std::string name = std::to_string(i);
+    name.insert(0, size - name.size(), 'n');
+    const auto top = static_cast<std::uint32_t>(hashName(name) >> 32);
+    const auto [at, added] = seen.emplace(top, name);
+    if (!added) return {at->second, name};
+  }
+}
+
+TEST(VarTable, TellsApartNamesWhoseSlotsHoldTheSameHash) {
+  // Sizes on each side of the ways names are compared: by two words of four
+  // and of eight bytes, and byte by byte beyond sixteen.
+  for (const std::size_t size : {std::size_t{6}, std::size_t{12}, std::size_t{16}, std::size_t{23}}) {
+    const auto [first, second] = namesSharingTheirSlotHash(size);
+    SCOPED_TRACE(first + " and " + second);
+    VarTable table;
+    table.store(first, rin(1, 0, 0));
+    EXPECT_EQ(table.find(second), nullptr);
+    table.store(second, rin(2, 0, 0));
+    EXPECT_EQ(table.size(), 2u);
+    EXPECT_EQ(table.lookup(first).spacing, 1);
+    EXPECT_EQ(table.lookup(second).spacing, 2);
+  }
 }
 
 TEST(VarTable, FindsNamesWhoseProbesWrapRoundTheIndex) {
