@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/exit_path.hpp"
+#include "platform/process_exit.hpp"
 #include "platform/stream_write.hpp"
 
 namespace velto {
@@ -19,20 +20,30 @@ namespace {
 
 constexpr std::string_view lineFeed = "\n";
 
-// Keeps the bytes of one line together and guards lineBuffer. On Windows the
-// console interrupt handler runs on a thread of its own; elsewhere a handler
-// interrupts this thread and writes only to standard error, so the lock is
-// never contended. A plain flag rather than a mutex: it is taken once per line.
+// Keeps the bytes of one line together and guards lineBuffer. It is taken
+// only where console interrupts are handled on a thread of their own
+// (Windows). Elsewhere every echo runs on the program's one thread, and a
+// signal handler that interrupts it writes only to standard error: no one
+// else can ever hold the lock, so taking it would change nothing, and its
+// atomic exchange cost 2% of the render workload (without it 0.983x [95%
+// interval 0.977 - 0.991] on /dev/null, 101 pairs; marking it held with plain
+// stores and signal fences kept most of that cost: 0.995x).
 std::atomic_flag echoLock = ATOMIC_FLAG_INIT;
 
 class EchoGuard {
  public:
-  EchoGuard() {
+  EchoGuard() : held_(interruptsRunOnTheirOwnThread()) {
+    if (!held_) return;
     while (echoLock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
   }
-  ~EchoGuard() { echoLock.clear(std::memory_order_release); }
+  ~EchoGuard() {
+    if (held_) echoLock.clear(std::memory_order_release);
+  }
   EchoGuard(const EchoGuard&) = delete;
   EchoGuard& operator=(const EchoGuard&) = delete;
+
+ private:
+  bool held_;
 };
 
 // A line that fits is gathered here with its line feed and written with one
