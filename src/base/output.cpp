@@ -25,9 +25,10 @@ constexpr std::string_view lineFeed = "\n";
 // (Windows). Elsewhere every echo runs on the program's one thread, and a
 // signal handler that interrupts it writes only to standard error: no one
 // else can ever hold the lock, so taking it would change nothing, and its
-// atomic exchange cost 2% of the render workload (without it 0.983x [95%
-// interval 0.977 - 0.991] on /dev/null, 101 pairs; marking it held with plain
-// stores and signal fences kept most of that cost: 0.995x).
+// atomic exchange cost 1-2% of a line: without it the render workload took
+// 0.989x [95% interval 0.981 - 0.994] on /dev/null and 1,000,000 let lines
+// over 1,000 names 0.986x, 101 pairs each; marking it held with plain stores
+// and signal fences kept most of the cost (0.995x).
 std::atomic_flag echoLock = ATOMIC_FLAG_INIT;
 
 class EchoGuard {

@@ -9,10 +9,10 @@
 namespace velto {
 
 // Writes the pieces byte for byte (NUL included) and one line feed to
-// standard output, as one write while the output lock is held, so that the
-// line is out before anything that follows it. A failed write is given up
-// silently and the run goes on; the line feed is then still written on its
-// own. Never allocates.
+// standard output, as one write (under the output lock where another thread
+// could print), so that the line is out before anything that follows it. A
+// failed write is given up silently and the run goes on; the line feed is
+// then still written on its own. Never allocates.
 void echo(std::initializer_list<std::string_view> pieces);
 
 // `emptyLines` empty lines, then one line of `indentation` spaces followed by

@@ -193,8 +193,7 @@ std::pair<std::string, std::string> namesSharingTheirSlotHash(std::size_t size) 
 }
 
 TEST(VarTable, TellsApartNamesWhoseSlotsHoldTheSameHash) {
-  // Sizes on each side of the ways names are compared: by two words of four
-  // and of eight bytes, and byte by byte beyond sixteen.
+  // Short and long names, around the 16-byte blocks of the hash.
   for (const std::size_t size : {std::size_t{6}, std::size_t{12}, std::size_t{16}, std::size_t{23}}) {
     const auto [first, second] = namesSharingTheirSlotHash(size);
     SCOPED_TRACE(first + " and " + second);
