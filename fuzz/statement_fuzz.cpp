@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,21 @@ void checkTextLine(const velto::VarTable& vars, std::string_view line, std::stri
   if (!content.empty() && script.find(content) == std::string_view::npos) violated("content not from the script");
 }
 
+// The plain form's shortcut accepts only lines that the general path
+// trims, classifies and splits into the same views.
+void checkPlainTextLine(std::string_view line) {
+  const std::optional<velto::TextParts> plain = velto::splitPlainTextLine(line);
+  if (!plain) return;
+  if (velto::trim(line).size() != line.size() || velto::classifyLine(line) != velto::LineKind::text) {
+    violated("plain text line that is not a trimmed text line");
+  }
+  const velto::TextParts general = velto::splitTextLine(line);  // a statement error here escapes: a finding
+  if (plain->name.data() != general.name.data() || plain->name.size() != general.name.size() ||
+      plain->content.data() != general.content.data() || plain->content.size() != general.content.size()) {
+    violated("plain text line split apart from the general path");
+  }
+}
+
 void runLine(velto::VarTable& vars, std::string_view line, std::string_view script) {
   switch (velto::classifyLine(line)) {
     case velto::LineKind::blank:
@@ -105,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velto::VarTable vars;
   velto::ScriptFile file(scriptPath);
   while (const auto line = file.nextLine()) {
+    checkPlainTextLine(*line);
     const std::string_view trimmed = velto::trim(*line);
     const std::size_t names = vars.size();
     try {

@@ -1,11 +1,14 @@
 // Reading, trimming, classifying and dispatching script lines.
 #include "interp/parse_file.hpp"
 
+#include <optional>
+
 #include "interp/let_statement.hpp"
 #include "interp/script_file.hpp"
 #include "interp/statement_error.hpp"
 #include "interp/text_statement.hpp"
 #include "interp/whitespace.hpp"
+#include "render/text_renderer.hpp"
 
 namespace velto {
 
@@ -27,6 +30,27 @@ void executeLine(VarTable& vars, std::string_view trimmed) {
   }
 }
 
+namespace {
+
+// Runs a plain text line (see splitPlainTextLine) whose name is defined, and
+// says whether it did; any other line is left to executeLine, which gives a
+// plain line the same result. Flattened, with the renderer and the write in
+// it, so that the line loop makes the write's system call itself: a return
+// right after a system call is costly. Against trimming, classifying and
+// splitting every text line, the render workload took 0.982x [95% interval
+// 0.972 - 0.989] and 0.986x [0.973 - 0.992] on /dev/null (81 pairs each);
+// let lines no different.
+[[gnu::flatten]] inline bool runPlainTextLine(const VarTable& vars, std::string_view line) {
+  const std::optional<TextParts> parts = splitPlainTextLine(line);
+  if (!parts) return false;
+  const Rin* record = vars.find(parts->name);
+  if (record == nullptr) return false;
+  text(*record, parts->content);
+  return true;
+}
+
+}  // namespace
+
 void parseFile(VarTable& vars, std::string_view path) {
   ScriptFile script(path);
   while (const auto line = script.nextLine()) {
@@ -35,6 +59,7 @@ void parseFile(VarTable& vars, std::string_view path) {
     // million names 0.885x, 200,000 distinct names 0.934x; 1,000 to 100,000
     // names and the render workload no different.
     prefetchLetName(vars, script.buffered());
+    if (runPlainTextLine(vars, *line)) continue;
     executeLine(vars, trim(*line));
   }
 }

@@ -2,7 +2,9 @@
 #include "interp/text_statement.hpp"
 
 #include <cstddef>
+#include <cstring>
 
+#include "interp/parse_file.hpp"
 #include "interp/statement_error.hpp"
 #include "interp/whitespace.hpp"
 #include "render/text_renderer.hpp"
@@ -27,6 +29,25 @@ TextParts splitTextLine(std::string_view line) {
     statementError("Invalid text content syntax: ", quoted, offsetIn(line, quoted));
   }
   return {name, {quoted.data() + 1, quoted.size() - 2}};
+}
+
+std::optional<TextParts> splitPlainTextLine(std::string_view line) {
+  // text(N, "") is the shortest such line: the bounds below rest on it.
+  constexpr std::size_t shortest = textOpen.size() + 6;
+  if (line.size() < shortest) return std::nullopt;
+  const char* first = line.data();
+  const char* closing = first + line.size() - 1;  // the ")"
+  if (!beginsWith(line, textOpen) || *closing != ')' || closing[-1] != '"') return std::nullopt;
+  const char* inner = first + textOpen.size();
+  const void* found = std::memchr(inner, ',', static_cast<std::size_t>(closing - inner));
+  if (found == nullptr) return std::nullopt;
+  const char* comma = static_cast<const char*>(found);
+  if (comma == inner || isWhitespace(*inner) || isWhitespace(comma[-1])) return std::nullopt;
+  // The opening quote, at comma + 2, must come before the closing one.
+  if (closing - comma <= 3 || comma[1] != ' ' || comma[2] != '"') return std::nullopt;
+  const char* content = comma + 3;
+  return TextParts{{inner, static_cast<std::size_t>(comma - inner)},
+                   {content, static_cast<std::size_t>(closing - 1 - content)}};
 }
 
 const Rin& lookUpTextName(const VarTable& vars, std::string_view line, std::string_view name) {

@@ -1,6 +1,7 @@
 // The text statement: text(name, "content").
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "values/rin.hpp"
@@ -26,6 +27,15 @@ struct TextParts {
 // one, then "Invalid text content syntax: " + the quoted content, at its
 // offset, when that is not in double quotes.
 TextParts splitTextLine(std::string_view line);
+
+// The same parts for a line in the form nearly every script writes it, found
+// with a handful of byte tests instead of trimming and splitting: an untrimmed
+// line that is "text(", the name right up to the first comma (neither end of
+// it whitespace), a comma, one space, the content in double quotes and ")".
+// Nothing for every other line, which splitTextLine then judges; for every
+// line accepted, the line trims and classifies as a text line and
+// splitTextLine gives the same parts. Never throws.
+std::optional<TextParts> splitPlainTextLine(std::string_view line);
 
 // The record stored under `name` (a view into `line`). Throws the
 // StatementError "Undefined variable: " + name, at the name's offset, when

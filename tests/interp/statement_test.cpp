@@ -15,6 +15,7 @@
 #include "interp/parse_file.hpp"
 #include "interp/statement_error.hpp"
 #include "interp/text_statement.hpp"
+#include "interp/whitespace.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/expect_raises.hpp"
 #include "support/standard_output.hpp"
@@ -24,6 +25,7 @@ namespace velto {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
@@ -246,6 +248,75 @@ TEST(TextPhases, CutTheNameAndTheContentBetweenTheOutermostQuotes) {
     const TextParts parts = splitTextLine(c.line);
     EXPECT_EQ(parts.name, c.name);
     EXPECT_EQ(parts.content, c.content);
+  }
+}
+
+// The plain form is a shortcut, never a second grammar: whatever line it
+// accepts trims to itself, classifies as a text line and splits into the
+// very same views; the lines it refuses fall to the general path. Every line
+// "text(" + w + ")" with w of up to 7 bytes from a small alphabet (the
+// bytes the form tests, a whitespace byte it does not, a name byte) is tried.
+TEST(PlainTextLines, AreExactlyTheLinesTheGeneralPathSplitsTheSameWay) {
+  const std::string alphabet = "a ,\"\t";
+  std::size_t accepted = 0;
+  std::string inner;
+  const auto tryLine = [&] {
+    const std::string line = "text(" + inner + ")";
+    const std::optional<TextParts> plain = splitPlainTextLine(line);
+    if (!plain) return;
+    ++accepted;
+    SCOPED_TRACE(line);
+    ASSERT_EQ(trim(line).size(), line.size());
+    ASSERT_EQ(classifyLine(line), LineKind::text);
+    const TextParts general = splitTextLine(line);  // throws if the general path would refuse it
+    EXPECT_EQ(plain->name.data(), general.name.data());
+    EXPECT_EQ(plain->name.size(), general.name.size());
+    EXPECT_EQ(plain->content.data(), general.content.data());
+    EXPECT_EQ(plain->content.size(), general.content.size());
+  };
+  // Every string over the alphabet, shortest first, as the digits of a count.
+  for (std::size_t length = 0; length <= 7; ++length) {
+    std::vector<std::size_t> digits(length, 0);
+    for (;;) {
+      inner.clear();
+      for (const std::size_t digit : digits) inner += alphabet[digit];
+      tryLine();
+      std::size_t at = 0;
+      while (at < length && ++digits[at] == alphabet.size()) digits[at++] = 0;
+      if (at == length) break;
+    }
+  }
+  EXPECT_GT(accepted, 0u);
+}
+
+TEST(PlainTextLines, TakeTheFormScriptsWriteAndLeaveEveryVariantToTheGeneralPath) {
+  struct Accepted {
+    std::string_view line, name, content;
+  };
+  const Accepted accepted[] = {
+      {"text(item, \"line 1\")", "item", "line 1"},
+      {"text(a, \"\")", "a", ""},
+      {"text(a, \"\"\")", "a", "\""},
+      {"text(a b, \"x, \"y\", z\")", "a b", "x, \"y\", z"},
+      {"text(\xac, \"\xac,\")", "\xac", "\xac,"},
+      {"text(a\0b, \"\0\")"sv, "a\0b"sv, "\0"sv},
+  };
+  for (const Accepted& c : accepted) {
+    SCOPED_TRACE(c.line);
+    const std::optional<TextParts> parts = splitPlainTextLine(c.line);
+    ASSERT_TRUE(parts.has_value());
+    EXPECT_EQ(parts->name, c.name);
+    EXPECT_EQ(parts->content, c.content);
+  }
+  const std::string_view refused[] = {
+      " text(a, \"x\")", "text(a, \"x\") ", "text(a, \"x\")\r", "text(a,\"x\")", "text(a,  \"x\")",
+      "text(a,\t\"x\")", "text( a, \"x\")", "text(a , \"x\")", "text(, \"x\")", "text(a, \"x\" )",
+      "text(a, \"x)", "text(a, x\")", "text(a, \")", "text(a, \"\"", "text(a \"x\")", "text (a, \"x\")",
+      "Text(a, \"x\")", "text(a, \"x\"))",
+  };
+  for (const std::string_view line : refused) {
+    SCOPED_TRACE(line);
+    EXPECT_FALSE(splitPlainTextLine(line).has_value());
   }
 }
 
