@@ -37,9 +37,11 @@ namespace {
 // plain line the same result. Flattened, with the renderer and the write in
 // it, so that the line loop makes the write's system call itself: a return
 // right after a system call is costly. Against trimming, classifying and
-// splitting every text line, the render workload took 0.982x [95% interval
-// 0.972 - 0.989] and 0.986x [0.973 - 0.992] on /dev/null (81 pairs each);
-// let lines no different.
+// splitting every text line, the render workload took 0.970x to 0.986x on
+// /dev/null as built (five runs of 41 to 81 pairs; 0.982x [95% interval
+// 0.972 - 0.989] over 81), and 0.991x to 0.998x built with other code
+// alignments (bench/against-layouts): about 1% is the work saved, the rest
+// the layout. Let lines no different.
 [[gnu::flatten]] inline bool runPlainTextLine(const VarTable& vars, std::string_view line) {
   const std::optional<TextParts> parts = splitPlainTextLine(line);
   if (!parts) return false;
