@@ -78,9 +78,15 @@ void checkTextLine(const velto::VarTable& vars, std::string_view line, std::stri
 }
 
 // The plain form's shortcut accepts only lines that the general path
-// trims, classifies and splits into the same views.
-void checkPlainTextLine(std::string_view line) {
+// trims, classifies and splits into the same views, and the recent names
+// answer only for such a line, with its content and its name's record.
+void checkPlainTextLine(const velto::VarTable& vars, velto::RecentTextNames& recent, std::string_view line) {
   const std::optional<velto::TextParts> plain = velto::splitPlainTextLine(line);
+  const std::optional<velto::RecentTextNames::Match> known = recent.match(line);
+  if (known && (!plain || known->content.data() != plain->content.data() ||
+                known->content.size() != plain->content.size() || known->record != vars.find(plain->name))) {
+    violated("recent name answered for a line apart from its plain split");
+  }
   if (!plain) return;
   if (velto::trim(line).size() != line.size() || velto::classifyLine(line) != velto::LineKind::text) {
     violated("plain text line that is not a trimmed text line");
@@ -90,6 +96,7 @@ void checkPlainTextLine(std::string_view line) {
       plain->content.data() != general.content.data() || plain->content.size() != general.content.size()) {
     violated("plain text line split apart from the general path");
   }
+  if (const velto::Rin* record = vars.find(plain->name)) recent.remember(plain->name, record);
 }
 
 void runLine(velto::VarTable& vars, std::string_view line, std::string_view script) {
@@ -119,9 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   velto::VarTable vars;
+  velto::RecentTextNames recent;
   velto::ScriptFile file(scriptPath);
   while (const auto line = file.nextLine()) {
-    checkPlainTextLine(*line);
+    checkPlainTextLine(vars, recent, *line);
     const std::string_view trimmed = velto::trim(*line);
     const std::size_t names = vars.size();
     try {

@@ -36,17 +36,25 @@ namespace {
 // says whether it did; any other line is left to executeLine, which gives a
 // plain line the same result. Flattened, with the renderer and the write in
 // it, so that the line loop makes the write's system call itself: a return
-// right after a system call is costly. Against trimming, classifying and
-// splitting every text line, the render workload took 0.970x to 0.986x on
-// /dev/null as built (five runs of 41 to 81 pairs; 0.982x [95% interval
-// 0.972 - 0.989] over 81), and 0.991x to 0.998x built with other code
-// alignments (bench/against-layouts): about 1% is the work saved, the rest
-// the layout. Let lines no different.
-[[gnu::flatten]] inline bool runPlainTextLine(const VarTable& vars, std::string_view line) {
+// right after a system call is costly.
+//
+// Against trimming, classifying and splitting every text line, the plain
+// split alone took 0.970x to 0.986x on the render workload (/dev/null, as
+// built) but 0.991x to 0.998x under other code alignments: about 1% is the
+// work saved, the rest the layout. With the recent names, which spare the
+// comma search, the hash and the probe, against the plain split alone:
+// 0.965x, 0.980x and 0.977x under the three layouts of bench/against-layouts
+// (41 pairs each; the pipe 0.956x, 0.991x, 0.977x). Let lines no different.
+[[gnu::flatten]] inline bool runPlainTextLine(const VarTable& vars, RecentTextNames& recent, std::string_view line) {
+  if (const std::optional<RecentTextNames::Match> known = recent.match(line)) {
+    text(*known->record, known->content);
+    return true;
+  }
   const std::optional<TextParts> parts = splitPlainTextLine(line);
   if (!parts) return false;
   const Rin* record = vars.find(parts->name);
   if (record == nullptr) return false;
+  recent.remember(parts->name, record);
   text(*record, parts->content);
   return true;
 }
@@ -55,13 +63,14 @@ namespace {
 
 void parseFile(VarTable& vars, std::string_view path) {
   ScriptFile script(path);
+  RecentTextNames recent;
   while (const auto line = script.nextLine()) {
     // A table lookup of a new name is a cache miss: start it one line early.
     // Measured against no look-ahead (31 pairs): 1,000,000 let lines over a
     // million names 0.885x, 200,000 distinct names 0.934x; 1,000 to 100,000
     // names and the render workload no different.
     prefetchLetName(vars, script.buffered());
-    if (runPlainTextLine(vars, *line)) continue;
+    if (runPlainTextLine(vars, recent, *line)) continue;
     executeLine(vars, trim(*line));
   }
 }

@@ -1,6 +1,9 @@
 // The text statement: text(name, "content").
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -36,6 +39,44 @@ TextParts splitTextLine(std::string_view line);
 // line accepted, the line trims and classifies as a text line and
 // splitTextLine gives the same parts. Never throws.
 std::optional<TextParts> splitPlainTextLine(std::string_view line);
+
+// The records of the names that recent plain text lines used. A line whose
+// name is among them runs with one word load and one compare instead of the
+// search for its comma, the hash and the table probe. A name keeps its
+// record's place for the whole run (the table never moves or drops an
+// entry, and a let changes the record where it lies), so what is remembered
+// never goes stale. Names of up to 7 bytes are kept, each in the slot its
+// bytes pick; a name that lands on a taken slot takes it over.
+class RecentTextNames {
+ public:
+  static constexpr std::size_t longestName = 7;
+
+  struct Match {
+    const Rin* record;
+    std::string_view content;
+  };
+
+  // The record and the content of `line` when it is a plain text line whose
+  // name is remembered and that has 8 bytes or more after "text(": then
+  // splitPlainTextLine gives that name and this content. Nothing otherwise.
+  std::optional<Match> match(std::string_view line) const;
+
+  // Remembers the record stored under `name`, the name of a plain text line.
+  // Longer names are not kept.
+  void remember(std::string_view name, const Rin* record);
+
+ private:
+  struct Slot {
+    std::uint64_t bytes{0};  // the name's bytes, the first one lowest
+    std::size_t size{0};
+    const Rin* record{nullptr};
+  };
+  static constexpr int slotBits = 4;
+  static std::size_t slotOf(std::uint64_t bytes) {
+    return static_cast<std::size_t>((bytes * 0x9e3779b97f4a7c15) >> (64 - slotBits));
+  }
+  std::array<Slot, std::size_t{1} << slotBits> slots_{};
+};
 
 // The record stored under `name` (a view into `line`). Throws the
 // StatementError "Undefined variable: " + name, at the name's offset, when

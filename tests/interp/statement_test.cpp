@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -253,19 +254,54 @@ TEST(TextPhases, CutTheNameAndTheContentBetweenTheOutermostQuotes) {
 
 // The plain form is a shortcut, never a second grammar: whatever line it
 // accepts trims to itself, classifies as a text line and splits into the
-// very same views; the lines it refuses fall to the general path. Every line
-// "text(" + w + ")" with w of up to 7 bytes from a small alphabet (the
-// bytes the form tests, a whitespace byte it does not, a name byte) is tried.
+// very same views; the lines it refuses fall to the general path. And the
+// recent names answer only for a plain line whose name they hold, with the
+// content the plain split cuts and the record kept for that very name. Every
+// line "text(" + w + ")" with w of up to 8 bytes from a small alphabet (the
+// bytes the form tests, a whitespace byte it does not, a name byte) is tried,
+// with every plain name of up to 3 bytes over it remembered.
 TEST(PlainTextLines, AreExactlyTheLinesTheGeneralPathSplitsTheSameWay) {
   const std::string alphabet = "a ,\"\t";
+  const auto everyString = [&](std::size_t longest, const auto& visit) {
+    std::string text;
+    for (std::size_t length = 0; length <= longest; ++length) {
+      std::vector<std::size_t> digits(length, 0);
+      for (;;) {
+        text.clear();
+        for (const std::size_t digit : digits) text += alphabet[digit];
+        visit(text);
+        std::size_t at = 0;
+        while (at < length && ++digits[at] == alphabet.size()) digits[at++] = 0;
+        if (at == length) break;
+      }
+    }
+  };
+
+  std::map<std::string, Rin> records;
+  RecentTextNames recent;
+  everyString(3, [&](const std::string& name) {
+    const std::string line = "text(" + name + ", \"\")";
+    const std::optional<TextParts> parts = splitPlainTextLine(line);
+    if (parts && parts->name == name) recent.remember(name, &records[name]);
+  });
+  ASSERT_GT(records.size(), 20u);
+
   std::size_t accepted = 0;
-  std::string inner;
-  const auto tryLine = [&] {
+  std::size_t recalled = 0;
+  everyString(8, [&](const std::string& inner) {
     const std::string line = "text(" + inner + ")";
+    SCOPED_TRACE(line);
     const std::optional<TextParts> plain = splitPlainTextLine(line);
+    const std::optional<RecentTextNames::Match> known = recent.match(line);
+    if (known) {
+      ++recalled;
+      ASSERT_TRUE(plain.has_value());
+      EXPECT_EQ(known->record, &records.at(std::string(plain->name)));
+      EXPECT_EQ(known->content.data(), plain->content.data());
+      EXPECT_EQ(known->content.size(), plain->content.size());
+    }
     if (!plain) return;
     ++accepted;
-    SCOPED_TRACE(line);
     ASSERT_EQ(trim(line).size(), line.size());
     ASSERT_EQ(classifyLine(line), LineKind::text);
     const TextParts general = splitTextLine(line);  // throws if the general path would refuse it
@@ -273,20 +309,55 @@ TEST(PlainTextLines, AreExactlyTheLinesTheGeneralPathSplitsTheSameWay) {
     EXPECT_EQ(plain->name.size(), general.name.size());
     EXPECT_EQ(plain->content.data(), general.content.data());
     EXPECT_EQ(plain->content.size(), general.content.size());
-  };
-  // Every string over the alphabet, shortest first, as the digits of a count.
-  for (std::size_t length = 0; length <= 7; ++length) {
-    std::vector<std::size_t> digits(length, 0);
-    for (;;) {
-      inner.clear();
-      for (const std::size_t digit : digits) inner += alphabet[digit];
-      tryLine();
-      std::size_t at = 0;
-      while (at < length && ++digits[at] == alphabet.size()) digits[at++] = 0;
-      if (at == length) break;
-    }
-  }
+  });
   EXPECT_GT(accepted, 0u);
+  EXPECT_GT(recalled, 0u);
+}
+
+// What the recent names hold, and what they must not mistake for it.
+TEST(RecentTextNames, AnswerOnlyForAPlainLineOfANameTheyHold) {
+  const Rin item{0.0, 0.7, 1};
+  const Rin single{0.0, 0.4, 2};
+  const Rin seven{30.0, 1.0, 3};
+  const Rin eight{60.0, 0.1, 4};
+  RecentTextNames recent;
+  recent.remember("item", &item);
+  recent.remember("a", &single);
+  recent.remember("abcdefg", &seven);
+  recent.remember("abcdefgh", &eight);  // too long to be kept
+
+  struct Case {
+    std::string_view line;
+    const Rin* record;  // null: no answer
+    std::string_view content;
+  };
+  const Case cases[] = {
+      {"text(item, \"line 1\")", &item, "line 1"},
+      {"text(a, \"xy\")", &single, "xy"},
+      {"text(abcdefg, \"x\")", &seven, "x"},
+      {"text(abcdefgh, \"x\")", nullptr, ""},
+      {"text(a, \"\")", nullptr, ""},  // 6 bytes after "text(": too short to read the name as a word
+      {"text(items, \"x\")", nullptr, ""},
+      {"text(ite, \"xyz\")", nullptr, ""},
+      {"text(a\0, \"xyz\")"sv, nullptr, ""},
+      {"text(item,\"line 1\")", nullptr, ""},
+      {"text(item , \"line 1\")", nullptr, ""},
+      {"text(item, \"line 1\") ", nullptr, ""},
+      {" text(item, \"line 1\")", nullptr, ""},
+      {"text(item, \"line 1)", nullptr, ""},
+      {"text(item, line 1\")", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::optional<RecentTextNames::Match> known = recent.match(c.line);
+    if (c.record == nullptr) {
+      EXPECT_FALSE(known.has_value());
+      continue;
+    }
+    ASSERT_TRUE(known.has_value());
+    EXPECT_EQ(known->record, c.record);
+    EXPECT_EQ(known->content, c.content);
+  }
 }
 
 TEST(PlainTextLines, TakeTheFormScriptsWriteAndLeaveEveryVariantToTheGeneralPath) {
