@@ -72,6 +72,8 @@ class RecentTextNames {
     const Rin* record{nullptr};
   };
   static constexpr int slotBits = 4;
+  // The top bits of the bytes times 2^64 divided by the golden ratio, which
+  // spreads names that differ in any byte.
   static std::size_t slotOf(std::uint64_t bytes) {
     return static_cast<std::size_t>((bytes * 0x9e3779b97f4a7c15) >> (64 - slotBits));
   }
