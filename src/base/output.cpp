@@ -10,6 +10,7 @@
 #include <new>
 #include <limits>
 #include <thread>
+#include <tuple>
 
 #include "base/exit_path.hpp"
 #include "platform/process_exit.hpp"
@@ -51,13 +52,24 @@ class EchoGuard {
 // write(2). A longer one goes out with one gathering write from where its
 // pieces lie, so that a long line is never copied (and never allocates).
 constexpr std::size_t lineBufferSize = std::size_t{1} << 16;
-std::array<char, lineBufferSize> lineBuffer;
+// A short piece is stored whole, all four of its bytes, wherever it ends: the
+// buffer has room for the three that may fall past the line's last byte.
+constexpr std::size_t shortPieceSlack = std::tuple_size_v<decltype(ShortPiece::bytes)> - 1;
+std::array<char, lineBufferSize + shortPieceSlack> lineBuffer;
 // How many bytes at the start of lineBuffer are spaces. An indented line
 // writes only the spaces that the line before did not leave there, so that a
 // deep line costs what a shallow one does. Against copying the indentation
 // from a constant run (and building a string past depth 2,048), 31 pairs of
 // 50,000 lines on /dev/null: depth 2,048 0.81x, 2,049 0.57x, 30,000 0.17x.
 std::size_t bufferedSpaces = 0;
+// The spaces of a shallow line are stored whole, whatever the line before
+// left, so that its depth decides no branch (what that measured, with the
+// rest of the way a line is composed, is beside echoIndented).
+constexpr std::array<char, 32> shallowSpaces = [] {
+  std::array<char, 32> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
 
 // Spaces for the lines too long for lineBuffer, written from here: one run
 // grown to the deepest such indentation seen.
@@ -99,7 +111,7 @@ char* appendPiece(char* to, std::string_view piece) {
   const EchoGuard guard;
   char* end = lineBuffer.data();
   // One byte stays free for the line feed.
-  std::size_t room = lineBuffer.size() - lineFeed.size();
+  std::size_t room = lineBufferSize - lineFeed.size();
   for (const std::string_view piece : pieces) {
     if (piece.size() > room) return echoLongLine(pieces);
     end = appendPiece(end, piece);
@@ -114,10 +126,13 @@ char* appendPiece(char* to, std::string_view piece) {
 }
 
 // An empty line: its line feed alone, from where it lies. A failed write
-// leaves nothing to end, so it is not tried again.
+// leaves nothing to end, so it is not tried again. The caller holds the
+// output lock.
+[[gnu::always_inline]] inline void writeEmptyLine() { writeAll(standardOutput, lineFeed); }
+
 [[gnu::always_inline]] inline void echoEmptyLine() {
   const EchoGuard guard;
-  writeAll(standardOutput, lineFeed);
+  writeEmptyLine();
 }
 
 // Makes the run of spaces hold `size` of them. A refused allocation ends the
@@ -155,23 +170,30 @@ void growSpaceRun(std::size_t size) {
 
 void echo(std::initializer_list<std::string_view> pieces) { echoLine(pieces); }
 
-void echoIndented(std::int64_t emptyLines, std::size_t indentation, std::initializer_list<std::string_view> pieces) {
-  // One byte stays free for the line feed; the sum cannot wrap, since the
-  // indentation is below 2^63 and the pieces lie in memory.
-  std::size_t size = indentation + lineFeed.size();
-  for (const std::string_view piece : pieces) size += piece.size();
-  if (size > lineBuffer.size() || pieces.size() > maxEchoPieces) {
-    return echoLongIndented(emptyLines, indentation, pieces);
-  }
-  for (std::int64_t i = emptyLines; i > 0; --i) echoEmptyLine();
+void echoIndented(std::int64_t emptyLines, std::size_t indentation, ShortPiece lead, std::string_view content) {
+  // The sum cannot wrap: the indentation is below 2^63 and the content lies
+  // in memory.
+  const std::size_t size = indentation + lead.size + content.size() + lineFeed.size();
+  if (size > lineBufferSize) return echoLongIndented(emptyLines, indentation, {lead.view(), content});
+  // The line is composed first and its empty lines written after, all under
+  // the lock, so that the line is ready the moment they are out. With the
+  // marker stored as one word, picked without a branch, and a shallow line's
+  // spaces stored whole, against composing after the empty lines: the render
+  // workload 0.982x-1.004x on /dev/null, 0.984x-0.991x on a file and
+  // 0.978x-0.983x on a pipe under three code layouts (81 pairs each). The
+  // marker and the spaces alone made no difference (0.983x-0.997x, 161 pairs).
   const EchoGuard guard;
-  if (indentation > bufferedSpaces) {
+  if (indentation <= shallowSpaces.size()) {
+    std::memcpy(lineBuffer.data(), shallowSpaces.data(), shallowSpaces.size());
+  } else if (indentation > bufferedSpaces) {
     std::memset(lineBuffer.data() + bufferedSpaces, ' ', indentation - bufferedSpaces);
   }
   bufferedSpaces = indentation;
   char* end = lineBuffer.data() + indentation;
-  for (const std::string_view piece : pieces) end = appendPiece(end, piece);
+  std::memcpy(end, lead.bytes.data(), lead.bytes.size());
+  end = appendPiece(end + lead.size, content);
   *end++ = '\n';
+  for (std::int64_t i = emptyLines; i > 0; --i) writeEmptyLine();
   if (!writeAll(standardOutput, {lineBuffer.data(), static_cast<std::size_t>(end - lineBuffer.data())})) {
     endBrokenLine(standardOutput);
   }

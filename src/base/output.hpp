@@ -2,6 +2,8 @@
 // standard error: the only ways the rest of the program prints.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -15,13 +17,22 @@ namespace velto {
 // then still written on its own. Never allocates.
 void echo(std::initializer_list<std::string_view> pieces);
 
-// `emptyLines` empty lines, then one line of `indentation` spaces followed by
-// the pieces, each line written exactly as its own call of echo would. An
+// Up to four bytes kept in place of a view, so that they go into a line with
+// one 4-byte store instead of a call of memcpy.
+struct ShortPiece {
+  std::array<char, 4> bytes{};
+  std::size_t size{0};  // at most 4
+
+  constexpr std::string_view view() const { return {bytes.data(), size}; }
+};
+
+// `emptyLines` empty lines, then one line of `indentation` spaces, `lead` and
+// `content`, each line written exactly as its own call of echo would. An
 // indentation that does not fit in memory ends the run with "out of memory"
 // before the first empty line. One call for a whole text line: a return
 // right after a system call is costly, and this way the loop over the lines
 // returns only once.
-void echoIndented(std::int64_t emptyLines, std::size_t indentation, std::initializer_list<std::string_view> pieces);
+void echoIndented(std::int64_t emptyLines, std::size_t indentation, ShortPiece lead, std::string_view content);
 
 // Writes `message` up to its first NUL byte and a line feed to standard error
 // and ends the process with `status` (clamped to 32 bits) through the exit path.

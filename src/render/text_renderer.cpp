@@ -1,6 +1,7 @@
 // The renderer behind the text statement.
 #include "render/text_renderer.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -20,13 +21,26 @@ constexpr double emptyLineLimit = 9223372036854775808.0;
                "sysFatal");
 }
 
+// A marker's bytes as a short piece, made while compiling.
+consteval ShortPiece shortPiece(std::string_view bytes) {
+  ShortPiece piece;
+  if (bytes.size() > piece.bytes.size()) throw "longer than a short piece";
+  for (std::size_t i = 0; i < bytes.size(); ++i) piece.bytes[i] = bytes[i];
+  piece.size = bytes.size();
+  return piece;
+}
+
+// The markers by the number of thresholds an emphasis meets.
+constexpr std::array<ShortPiece, 4> markers{shortPiece("- "), shortPiece("\u2022 "), shortPiece("** "),
+                                            shortPiece("\u2728 ")};
+
 }  // namespace
 
-std::string_view chooseMarker(double emphasis) {
-  if (emphasis >= 1.0) return "\u2728 ";
-  if (emphasis >= 0.7) return "** ";
-  if (emphasis >= 0.4) return "\u2022 ";
-  return "- ";
+ShortPiece chooseMarker(double emphasis) {
+  // Counted rather than branched on, so that no branch waits on the record
+  // (the figures are beside echoIndented).
+  const int met = int{emphasis >= 0.4} + int{emphasis >= 0.7} + int{emphasis >= 1.0};
+  return markers[static_cast<std::size_t>(met)];
 }
 
 std::int64_t emptyLineCount(double spacing) {
@@ -44,11 +58,11 @@ void checkRenderable(Rin record) {
 }
 
 void text(Rin record, std::string_view content) {
-  const std::string_view marker = chooseMarker(record.emphasis);
+  const ShortPiece marker = chooseMarker(record.emphasis);
   checkRenderable(record);
   // The empty lines, then the line: echo writes the indentation, marker and
   // content with the line feed at once.
-  echoIndented(emptyLineCount(record.spacing), 2 * static_cast<std::size_t>(record.depth), {marker, content});
+  echoIndented(emptyLineCount(record.spacing), 2 * static_cast<std::size_t>(record.depth), marker, content);
 }
 
 }  // namespace velto

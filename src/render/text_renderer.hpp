@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/output.hpp"
 #include "values/rin.hpp"
 
 namespace velto {
 
 // The bullet marker for an emphasis: thresholds 1.0, 0.7 and 0.4, tested in
-// that order with >=; NaN and everything below 0.4 get "- ".
-std::string_view chooseMarker(double emphasis);
+// that order with >=; NaN and everything below 0.4 get "- ". None is longer
+// than four bytes, so each comes as a short piece.
+ShortPiece chooseMarker(double emphasis);
 
 // The number of empty lines before the line: spacing / 30 truncated when the
 // quotient q satisfies 1 <= q < 2^63, else none (NaN, infinities, negatives).

@@ -63,7 +63,7 @@ TEST(ChooseMarker, TestsTheThresholdsInOrderWithGreaterOrEqual) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.emphasis);
-    EXPECT_EQ(chooseMarker(c.emphasis), c.want);
+    EXPECT_EQ(chooseMarker(c.emphasis).view(), c.want);
   }
 }
 
@@ -228,6 +228,7 @@ TEST(Text, GivesEveryLineItsOwnIndentationWhateverCameBefore) {
       {{30000, "e"}, {29999, "f"}, {4, "g"}, {-1, "  "}, {1, "h"}},
       {{40000, "i"}, {2, "j"}, {40000, "k"}},
       {{32765, "l"}, {32766, "m"}, {0, "n"}},  // 65,535 and 65,537 bytes with the line feed
+      {{0, "o"}, {17, "p"}, {16, "q"}, {17, "r"}, {0, "s"}, {16, "t"}},  // 32 spaces: what is stored whole
   };
   for (const std::vector<Step>& steps : sequences) {
     StandardOutputWrites capture;
