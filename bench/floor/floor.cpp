@@ -2,13 +2,14 @@
 // write(2) per line, which is all that velto must do at the least.
 //
 // usage: velto_floor SCRIPT OUTPUT
-// SCRIPT is read once and dropped, the way velto cannot avoid reading it: 8000
-// bytes a read (its reader's buffer) and as the output goes, a read each time
-// the output has come as far through its file as that read brings the script
-// through its own, since velto reads on only once the lines before are out.
-// (Read first, 64 KiB at a time, it cost the floor about 1.3% less on the
-// render workload: 0.987x and 0.986x, 61 pairs each.) OUTPUT holds the bytes velto prints for it,
-// written line by line, read in chunks so that the floor's memory stays small.
+// SCRIPT is read the way velto must read it, then dropped: 8000 bytes a read
+// (velto's reader's buffer), spread over the run, a read each time the output
+// written has come as far through OUTPUT as the next read takes the script
+// through SCRIPT (velto reads on only once the lines before are out). Read
+// first, 64 KiB at a time, the script cost the floor about 1.3% less on the
+// render workload (0.987x and 0.986x, 61 pairs each). OUTPUT holds the bytes
+// velto prints for SCRIPT, written line by line, read in chunks so that the
+// floor's memory stays small.
 //
 // Two builds of this file: velto_floor calls the C library's write(), and
 // velto_floor_strict (VELTO_FLOOR_STRICT) makes the system call in place
@@ -37,6 +38,8 @@ namespace velto {
 namespace {
 
 constexpr std::size_t chunkSize = 1 << 16;
+// The size of velto's read buffer.
+constexpr std::size_t scriptReadSize = 8000;
 
 int openOrDie(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -124,7 +127,7 @@ class ScriptReads {
   std::size_t scriptSize_;
   std::size_t outputSize_;
   std::size_t owed_{0};
-  std::array<char, 8000> chunk_{};
+  std::array<char, scriptReadSize> chunk_{};
 };
 
 void writeByLines(const char* path, ScriptReads& script) {

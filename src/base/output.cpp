@@ -176,12 +176,13 @@ void echoIndented(std::int64_t emptyLines, std::size_t indentation, ShortPiece l
   const std::size_t size = indentation + lead.size + content.size() + lineFeed.size();
   if (size > lineBufferSize) return echoLongIndented(emptyLines, indentation, {lead.view(), content});
   // The line is composed first and its empty lines written after, all under
-  // the lock, so that the line is ready the moment they are out. With the
-  // marker stored as one word, picked without a branch, and a shallow line's
-  // spaces stored whole, against composing after the empty lines: the render
-  // workload 0.982x-1.004x on /dev/null, 0.984x-0.991x on a file and
-  // 0.978x-0.983x on a pipe under three code layouts (81 pairs each). The
-  // marker and the spaces alone made no difference (0.983x-0.997x, 161 pairs).
+  // the lock, so that the line is ready the moment they are out. Together
+  // with the marker stored as one word, picked without a branch, and a
+  // shallow line's spaces stored whole, against the build that composed after
+  // the empty lines: the render workload 0.982x, 1.004x, 0.986x on /dev/null,
+  // 0.984x-0.991x on a file and 0.978x-0.983x on a pipe under three code
+  // layouts (81 pairs each). The marker and the spaces without composing
+  // first: 0.997x, 0.997x, 0.983x on /dev/null (161 pairs).
   const EchoGuard guard;
   if (indentation <= shallowSpaces.size()) {
     std::memcpy(lineBuffer.data(), shallowSpaces.data(), shallowSpaces.size());
