@@ -17,13 +17,6 @@ namespace {
 
 constexpr std::string_view textOpen = "text(";
 
-// Whether a line of at least five bytes begins with "text(": its first four
-// bytes compared as one word, then the parenthesis.
-bool opensText(std::string_view line) {
-  constexpr std::uint32_t text = 't' | 'e' << 8 | 'x' << 16 | std::uint32_t{'t'} << 24;
-  return load32(line.data()) == text && line[4] == '(';
-}
-
 // What the plain form asks after the name, given the first comma after
 // "text(": one space, then the content in double quotes up to the ")" that
 // ends the line. The content, or nothing.
@@ -65,7 +58,7 @@ TextParts splitTextLine(std::string_view line) {
 std::optional<TextParts> splitPlainTextLine(std::string_view line) {
   // text(N, "") is the shortest such line: the bounds below rest on it.
   constexpr std::size_t shortest = textOpen.size() + 6;
-  if (line.size() < shortest || !opensText(line)) return std::nullopt;
+  if (line.size() < shortest || !beginsWith(line, textOpen)) return std::nullopt;
   const char* inner = line.data() + textOpen.size();
   const void* found = std::memchr(inner, ',', line.size() - textOpen.size() - 1);
   if (found == nullptr) return std::nullopt;
@@ -78,7 +71,7 @@ std::optional<TextParts> splitPlainTextLine(std::string_view line) {
 
 std::optional<RecentTextNames::Match> RecentTextNames::match(std::string_view line) const {
   // The name is read as one word of the 8 bytes after "text(".
-  if (line.size() < textOpen.size() + sizeof(std::uint64_t) || !opensText(line)) return std::nullopt;
+  if (line.size() < textOpen.size() + sizeof(std::uint64_t) || !beginsWith(line, textOpen)) return std::nullopt;
   const char* inner = line.data() + textOpen.size();
   const std::uint64_t word = load64(inner);
   const std::uint64_t commas = bytesEqualTo(word, ',');
