@@ -36,12 +36,12 @@ velto_emulated_command(velto_command "${velto_exe}")
 velto_windows_name(velto_name "${velto_exe}")
 add_test(NAME e2e_cases
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_cases.py"
-          --velto "${velto_command}" --program "${velto_name}"
+          --velto "${velto_command}" --program "${velto_name}" --emulated
           --exceptions "${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows-exceptions.txt"
           "${CMAKE_CURRENT_SOURCE_DIR}/e2e/cases")
 add_test(NAME e2e_examples
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_cases.py"
-          --velto "${velto_command}" --program "${velto_name}" "${PROJECT_SOURCE_DIR}/examples")
+          --velto "${velto_command}" --program "${velto_name}" --emulated "${PROJECT_SOURCE_DIR}/examples")
 
 # velto-check.exe: its exact cases, and a short differential run against
 # velto.exe (each line of it starts velto.exe once, and a start under wine is
@@ -53,7 +53,7 @@ add_test(NAME e2e_checker_cases
           --checker "${checker_command}" --version "${PROJECT_VERSION}" --windows)
 add_test(NAME e2e_checker_differential
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/checker_differential.py"
-          --velto "${velto_command}" --checker "${checker_command}" --count 25)
+          --velto "${velto_command}" --checker "${checker_command}" --count 25 --emulated)
 set_tests_properties(e2e_checker_differential PROPERTIES TIMEOUT 600)
 
 # The command-line cases again with the binary under a path with spaces: wine
@@ -70,7 +70,7 @@ velto_emulated_command(spaced_command "${spaced_exe}")
 velto_windows_name(spaced_name "${spaced_exe}")
 add_test(NAME e2e_program_path_with_spaces
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_cases.py"
-          --velto "${spaced_command}" --program "${spaced_name}"
+          --velto "${spaced_command}" --program "${spaced_name}" --emulated
           --exceptions "${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows-exceptions.txt"
           --only command_line "${CMAKE_CURRENT_SOURCE_DIR}/e2e/cases")
 

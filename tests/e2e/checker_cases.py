@@ -15,6 +15,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
+from program_run import run_on_files
+
 CHECKER = []
 VERSION = ""
 WINDOWS = False
@@ -53,16 +55,8 @@ COLUMNS = (
 
 
 def run(arguments, stdin=b"", cwd=None):
-    # Output goes to files, not pipes: under wine a helper process may inherit
-    # the streams and outlive the program.
-    with tempfile.TemporaryFile() as input_file, tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        input_file.write(stdin)
-        input_file.seek(0)
-        status = subprocess.run(CHECKER + arguments, stdin=input_file, stdout=out, stderr=err, cwd=cwd,
-                                timeout=60).returncode
-        out.seek(0)
-        err.seek(0)
-        return status, out.read(), err.read()
+    completed = run_on_files(CHECKER + arguments, cwd=cwd, stdin=stdin, emulated=WINDOWS)
+    return completed.returncode, completed.stdout, completed.stderr
 
 
 class Folder(unittest.TestCase):

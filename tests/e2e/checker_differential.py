@@ -40,13 +40,16 @@ import argparse
 import random
 import re
 import shlex
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
+from program_run import run_on_files
+
 WHITESPACE = b" \t\n\v\f\r"
 TIMEOUT = 60
+# Set by --emulated: the programs run under wine.
+EMULATED = False
 REPORT_PREFIX = b"Error: unhandled exception: "
 RAISE_SITE = re.compile(rb"[A-Za-z0-9_.+-]+(?:\([1-9][0-9]*\))? +\S+\Z")
 CONVERSION_KINDS = (b"invalid float: ", b"invalid integer: ", b"Parsed integer outside of valid range")
@@ -59,16 +62,9 @@ def trim(text: bytes) -> bytes:
 
 
 def run(command: list, folder: Path, stdin: bytes = b""):
-    """Runs command in `folder`; returns (status, stdout, stderr). The streams
-    are files, not pipes: under wine a helper process may inherit them and
-    outlive the program."""
-    with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        given.write(stdin)
-        given.seek(0)
-        status = subprocess.run(command, cwd=folder, stdin=given, stdout=out, stderr=err, timeout=TIMEOUT).returncode
-        out.seek(0)
-        err.seek(0)
-        return status, out.read(), err.read()
+    """Runs command in `folder`; returns (status, stdout, stderr)."""
+    completed = run_on_files(command, cwd=folder, stdin=stdin, timeout=TIMEOUT, emulated=EMULATED)
+    return completed.returncode, completed.stdout, completed.stderr
 
 
 def script_lines(script: bytes) -> list:
@@ -352,10 +348,14 @@ def main() -> int:
     parser.add_argument("--checker", required=True, help="the command that starts velto-check, split like a shell")
     parser.add_argument("--count", type=int, default=400)
     parser.add_argument("--seed", type=int, default=20261220)
+    parser.add_argument("--emulated", action="store_true",
+                        help="the programs run under an emulator: a start it ends silently is made again")
     parser.add_argument("--sanitized", action="store_true",
                         help="make no depth that cannot be allocated: a sanitizer's allocator aborts on those "
                              "instead of letting velto report \"out of memory\"")
     options = parser.parse_args()
+    global EMULATED
+    EMULATED = options.emulated
     # The programs run inside the scratch folder: paths to them are made absolute.
     absolute = lambda command: [str(Path(word).resolve()) if "/" in word and Path(word).exists() else word
                                 for word in shlex.split(command)]

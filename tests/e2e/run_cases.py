@@ -62,6 +62,8 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional
 
+from program_run import run_on_files
+
 FILE_CASE_SUFFIXES = (".vlq", ".args")
 GROUP_SUFFIX = ".cases"
 TIMEOUT_SECONDS = 60
@@ -288,33 +290,20 @@ def discover(cases_dir: Path) -> list:
     return cases
 
 
-def execute(command, case: Case, folder: Path) -> subprocess.CompletedProcess:
+def execute(command, case: Case, folder: Path, emulated: bool) -> subprocess.CompletedProcess:
     arguments = [case.name + ".vlq"] if case.args is None else parse_arguments(case.args, case.name)
-    # Output goes to files, not pipes: a helper that inherits the streams and
-    # outlives velto (wine's services do) must not keep the case waiting.
-    with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
-        returncode = subprocess.run(
-            command + arguments,
-            cwd=folder,
-            stdin=subprocess.DEVNULL,
-            stdout=stdout,
-            stderr=stderr,
-            timeout=TIMEOUT_SECONDS,
-        ).returncode
-        stdout.seek(0)
-        stderr.seek(0)
-        return subprocess.CompletedProcess(command, returncode, stdout.read(), stderr.read())
+    return run_on_files(command + arguments, cwd=folder, timeout=TIMEOUT_SECONDS, emulated=emulated)
 
 
-def run_case(command, program: str, case: Case):
+def run_case(command, program: str, case: Case, emulated: bool = False):
     """Returns a list of problems (empty when the case passes)."""
     if case.folder is not None:
-        completed = execute(command, case, case.folder)
+        completed = execute(command, case, case.folder, emulated)
     else:
         with tempfile.TemporaryDirectory(prefix="velto-case-") as scratch:
             if case.script is not None:
                 Path(scratch, case.name + ".vlq").write_bytes(case.script)
-            completed = execute(command, case, Path(scratch))
+            completed = execute(command, case, Path(scratch), emulated)
     substitute = lambda data: data.replace(b"{program}", program.encode("utf-8"))
     return compare(completed, substitute(case.stdout), substitute(case.stderr), case.status)
 
@@ -360,6 +349,8 @@ def main() -> int:
     parser.add_argument("--velto", required=True, help="the command that starts velto, split like a shell would")
     parser.add_argument("--program", help="the program name velto sees, when it is not the last word of --velto")
     parser.add_argument("--exceptions", help="file of cases that cannot hold on this platform, with reasons")
+    parser.add_argument("--emulated", action="store_true",
+                        help="velto runs under an emulator: a start it ends silently is made again")
     parser.add_argument("--only", help="run only the cases under this folder of the cases folders")
     parser.add_argument("cases", nargs="+", type=Path)
     options = parser.parse_args()
@@ -391,7 +382,7 @@ def main() -> int:
         if case.label in exceptions:
             print(f"SKIP {case.label}: {exceptions[case.label]}")
             skipped += 1
-        elif report(f"{case.label} ({case.where})", run_case(command, program, case)):
+        elif report(f"{case.label} ({case.where})", run_case(command, program, case, options.emulated)):
             passed += 1
         else:
             failed += 1

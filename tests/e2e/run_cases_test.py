@@ -14,6 +14,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import program_run  # noqa: E402
 import run_cases  # noqa: E402
 import velto_unittest  # noqa: E402
 
@@ -215,6 +216,40 @@ class Arguments(unittest.TestCase):
         for text, want in cases:
             with self.subTest(text=text):
                 self.assertEqual(run_cases.parse_arguments(text, "c"), want)
+
+
+class SilentStarts(unittest.TestCase):
+    """A start that an emulator ends with status 1 and nothing written is made again,
+    only under an emulator, and only twice: a program that always ends so still shows it."""
+
+    def program(self, folder: Path, silent_starts: int) -> list:
+        # Counts its starts in a file; the first silent_starts end silently.
+        counter = folder / "starts"
+        counter.write_text("0")
+        script = (f"n=$(($(cat '{counter}') + 1)); echo $n > '{counter}'; "
+                  f"[ $n -le {silent_starts} ] && exit 1; echo started $n")
+        return ["sh", "-c", script]
+
+    def test_only_an_emulated_silent_start_is_made_again(self):
+        cases = [  # (silent starts, emulated, status, stdout)
+            (0, True, 0, b"started 1\n"),
+            (1, True, 0, b"started 2\n"),
+            (2, True, 0, b"started 3\n"),
+            (3, True, 1, b""),
+            (1, False, 1, b""),
+        ]
+        for silent_starts, emulated, status, stdout in cases:
+            with self.subTest(silent_starts=silent_starts, emulated=emulated), tempfile.TemporaryDirectory() as folder:
+                completed = program_run.run_on_files(self.program(Path(folder), silent_starts), emulated=emulated)
+                self.assertEqual((completed.returncode, completed.stdout), (status, stdout))
+
+    def test_a_start_that_wrote_anything_is_not_made_again(self):
+        with tempfile.TemporaryDirectory() as folder:
+            counter = Path(folder, "starts")
+            command = ["sh", "-c", f"echo x >> '{counter}'; echo failed >&2; exit 1"]
+            completed = program_run.run_on_files(command, emulated=True)
+            self.assertEqual((completed.returncode, completed.stderr), (1, b"failed\n"))
+            self.assertEqual(counter.read_text(), "x\n")
 
 
 if __name__ == "__main__":
