@@ -35,7 +35,20 @@ constexpr std::size_t ownBlockThreshold = firstNameBlock / 8;
 // counts as free of effects, and the optimizer drops its calls.
 VarTable::Key VarTable::key(std::string_view name) const {
   const std::uint64_t hash = hashName(name);
-  if (capacity_ != 0) __builtin_prefetch(&slots()[home(hash)]);
+  if (capacity_ == 0) return {name, hash};
+  const Slot& slot = slots()[home(hash)];
+  __builtin_prefetch(&slot);
+  // Past the caches a redefinition waits for its entry after its slot. While
+  // the lines redefine names, read the slot now (the look-ahead has mostly
+  // brought it) and start the entry. Not on new names: there the slot is
+  // often still on its way, and waiting for it here rather than at the store
+  // cost 1.08x-1.10x on distinct names. Measured against the slot prefetch
+  // alone (41 pairs under each of three code layouts): 1,000,000 let lines
+  // over 100,000 names 0.873x, 0.876x, 0.879x; 1,000 to 10,000 names and
+  // distinct names no different.
+  if (count_ > cachedEntries && lastStoreReplaced_ && slot.number != 0 && slot.hash == slotHash(hash)) {
+    __builtin_prefetch(&entry(slot.number - 1));
+  }
   return {name, hash};
 }
 
@@ -85,9 +98,11 @@ void VarTable::store(const Key& key, const Rin& record) {
     at = probe(key);
     if (const std::uint32_t number = slots()[at].number; number != 0) {
       entry(number - 1).record = record;
+      lastStoreReplaced_ = true;
       return;
     }
   }
+  lastStoreReplaced_ = false;
   // A new name: the index stays at most half full with it.
   if (2 * (count_ + 1) > capacity_) {
     if (count_ == maxNames) outOfMemory();
@@ -180,6 +195,7 @@ void VarTable::release() {
   capacity_ = 0;
   shift_ = 64;
   count_ = 0;
+  lastStoreReplaced_ = false;
   for (ZeroedBlock& block : entryBlocks_) block = ZeroedBlock();
   std::vector<ZeroedBlock>().swap(nameBlocks_);
   nameBlockSize_ = 0;

@@ -70,7 +70,8 @@ class VarTable {
 
  private:
   // An entry fills one cache line, so that a redefinition in a large table
-  // nearly always waits for two loads: its slot, then its entry. Names of up
+  // nearly always waits for two loads: its slot, then its entry (which key()
+  // starts early while lines redefine names). Names of up
   // to 39 bytes (nearly all) lie in the entry itself, their length in the
   // last byte, so that confirming a match reads no other memory. A longer
   // name is kept in a name block; the entry holds a LongName for it instead,
@@ -104,6 +105,8 @@ class VarTable {
   };
   // 256 KiB of slots: what a core's own cache holds with room to spare.
   static constexpr std::size_t cachedSlots = std::size_t{1} << 15;
+  // 256 KiB of entries.
+  static constexpr std::size_t cachedEntries = std::size_t{1} << 12;
   static std::uint32_t slotHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   Slot* slots() const { return index_.as<Slot>(); }
 
@@ -111,6 +114,7 @@ class VarTable {
   std::size_t capacity_{0};
   int shift_{64};  // 64 - log2(capacity): a home slot is the hash's top bits
   std::size_t count_{0};
+  bool lastStoreReplaced_{false};  // whether the last store redefined a name
 
   // Block b holds firstEntryBlock << b entries; 25 blocks hold maxNames.
   static constexpr int firstEntryBlockBits = 6;
