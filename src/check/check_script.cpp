@@ -81,6 +81,21 @@ std::optional<LineFault> checkText(const VarTable& vars, std::string_view line) 
   return std::nullopt;
 }
 
+// Whether `line` is a plain text line (see splitPlainTextLine) whose name is
+// defined and whose record renders, taking velto's own short way through
+// such lines: then checkLine would find nothing either. Every other line is
+// left to checkLine. Without it the checker spent more instructions on a
+// text line than velto, which renders it (1.29x on the render workload).
+bool soundPlainTextLine(const VarTable& vars, RecentTextNames& recent, std::string_view line) {
+  if (const std::optional<RecentTextNames::Match> known = recent.match(line)) return renderable(*known->record);
+  const std::optional<TextParts> parts = splitPlainTextLine(line);
+  if (!parts) return false;
+  const Rin* record = vars.find(parts->name);
+  if (record == nullptr) return false;
+  recent.remember(parts->name, record);
+  return renderable(*record);
+}
+
 // A number in decimal, in the caller's buffer.
 std::string_view decimal(std::array<char, 24>& buffer, std::uint64_t value) {
   const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
@@ -118,11 +133,13 @@ std::optional<LineFault> checkLine(VarTable& vars, std::string_view trimmed) {
 
 std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
   VarTable vars;
+  RecentTextNames recent;
   std::size_t faults = 0;
   std::uint64_t number = 0;
   while (const auto line = file.nextLine()) {
     ++number;
     prefetchLetName(vars, file.buffered());
+    if (soundPlainTextLine(vars, recent, *line)) continue;
     const std::string_view trimmed = trim(*line);
     const std::optional<LineFault> fault = checkLine(vars, trimmed);
     if (!fault) continue;

@@ -54,7 +54,7 @@ std::int64_t emptyLineCount(double spacing) {
 }
 
 void checkRenderable(Rin record) {
-  if (record.depth < 0 || record.depth > maxDepth) raiseDepthOutOfRange(record.depth);
+  if (!renderable(record)) raiseDepthOutOfRange(record.depth);
 }
 
 void text(Rin record, std::string_view content) {

@@ -27,6 +27,8 @@ inline constexpr std::int64_t maxDepth = 4611686018427387903;  // 2^62 - 1
 // 0 .. maxDepth raises "RangeDefect". (What only writing can find, an
 // indentation that does not fit in memory, is not among them.)
 void checkRenderable(Rin record);
+// Whether checkRenderable lets the record through.
+inline bool renderable(Rin record) { return record.depth >= 0 && record.depth <= maxDepth; }
 
 // Writes the empty lines and the line through echo, each flushed at once.
 // Runs checkRenderable first; an indentation that does not fit in memory

@@ -124,6 +124,24 @@ class Messages(Folder):
             with self.subTest(script=script[:60]):
                 self.check([self.script("m.vlq", script)], 1, b"m.vlq:" + want + b"\n")
 
+    def test_a_usual_text_line_is_judged_on_its_record_as_it_is_now(self):
+        # Lines in the form scripts write them take a shorter way, which keeps
+        # the records of recent names: each use still reads the record anew.
+        range_fault = b"value out of range: %s notin 0 .. 4611686018427387903 [RangeDefect]"
+        script = (b"let d = rin(0, 0, -1)\n"
+                  b'text(d, "some content")\n'
+                  b'text(d, "some content")\n'
+                  b"let d = rin(0, 0, 1)\n"
+                  b'text(d, "some content")\n'
+                  b"let d = rin(0, 0, 4611686018427387904)\n"
+                  b'text(d, "some content")\n'
+                  b'text(u, "some content")\n')
+        want = (b"p.vlq:2:1: " + range_fault % b"-1" + b"\n"
+                b"p.vlq:3:1: " + range_fault % b"-1" + b"\n"
+                b"p.vlq:7:1: " + range_fault % b"4611686018427387904" + b"\n"
+                b"p.vlq:8:6: Undefined variable: u\n")
+        self.check([self.script("p.vlq", script)], 1, want)
+
     def test_what_only_running_tells_is_not_reported(self):
         # Indenting this deep needs more memory than there is, and this spacing
         # asks for 10^14 empty lines: velto finds out by running, the check does not.
