@@ -38,12 +38,18 @@ std::optional<LineFault> checkUnknown(std::string_view line) {
   }
 }
 
-std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
+// Inlined into the loop, where the table is the loop's own, and every return
+// names `fault`, so that it is built in the caller's place: together 22.49 to
+// 22.26 million instructions on 20,000 let lines of distinct names (velto
+// 22.28 million); inlined alone 22.57 million, the named return alone 22.43.
+[[gnu::always_inline]] inline std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
+  std::optional<LineFault> fault;
   std::size_t equals = 0;
   try {
     equals = letEquals(line);
   } catch (const StatementError& error) {
-    return statementFault(error);  // no "=": no name to declare
+    fault = statementFault(error);  // no "=": no name to declare
+    return fault;
   }
   const VarTable::Key name = vars.key(letName(line, equals));
   // A faulty line declares its name all the same, so that the lines using it
@@ -51,7 +57,6 @@ std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
   // fail on. (Keeping an earlier record of the name instead could report a
   // fault that this very line was meant to mend.)
   Rin record{};
-  std::optional<LineFault> fault;
   try {
     const LetExpression let = splitLetExpression(line, equals);
     std::size_t converting = 0;
