@@ -39,9 +39,10 @@ std::optional<LineFault> checkUnknown(std::string_view line) {
 }
 
 // Inlined into the loop, where the table is the loop's own, and every return
-// names `fault`, so that it is built in the caller's place: together 22.49 to
-// 22.26 million instructions on 20,000 let lines of distinct names (velto
-// 22.28 million); inlined alone 22.57 million, the named return alone 22.43.
+// names `fault`, so that it is built in the caller's place: together 1.0%
+// fewer instructions on 20,000 let lines of distinct names (callgrind), level
+// with velto (0.999x of its instructions, from 1.010x); inlined alone 0.3%
+// more, the named return alone 0.3% fewer.
 [[gnu::always_inline]] inline std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
   std::optional<LineFault> fault;
   std::size_t equals = 0;

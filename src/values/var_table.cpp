@@ -42,7 +42,7 @@ VarTable::Key VarTable::key(std::string_view name) const {
   // the lines redefine names, read the slot now (the look-ahead has mostly
   // brought it) and start the entry. Not on new names: there the slot is
   // often still on its way, and waiting for it here rather than at the store
-  // cost 1.08x-1.10x on distinct names. Measured against the slot prefetch
+  // cost 1.08x-1.12x on distinct names. Measured against the slot prefetch
   // alone (41 pairs under each of three code layouts): 1,000,000 let lines
   // over 100,000 names 0.873x, 0.876x, 0.879x; 1,000 to 10,000 names and
   // distinct names no different.

@@ -29,8 +29,9 @@ namespace velto {
 class VarTable {
  public:
   // A name with its hash, computed once per statement. Making it starts
-  // loading the name's slot, so that the table's memory arrives while the
-  // caller works on the rest of the line.
+  // loading the name's slot (and, while lines redefine names in a large
+  // table, the entry the slot names), so that the table's memory arrives
+  // while the caller works on the rest of the line.
   struct Key {
     std::string_view name;
     std::uint64_t hash{0};
@@ -105,7 +106,8 @@ class VarTable {
   };
   // 256 KiB of slots: what a core's own cache holds with room to spare.
   static constexpr std::size_t cachedSlots = std::size_t{1} << 15;
-  // 256 KiB of entries.
+  // 256 KiB of entries, what a core's own cache holds: past it a redefined
+  // name's entry is mostly not cached, so key() starts loading it early.
   static constexpr std::size_t cachedEntries = std::size_t{1} << 12;
   static std::uint32_t slotHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   Slot* slots() const { return index_.as<Slot>(); }

@@ -237,7 +237,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--checker", required=True, help="the command that starts velto-check, split like a shell")
     parser.add_argument("--version", required=True, help="the version velto-check must print")
-    parser.add_argument("--windows", action="store_true", help="velto-check is a Windows program (under wine)")
+    parser.add_argument("--windows", action="store_true",
+                        help="velto-check is a Windows program under wine (a start that wine ended silently is "
+                             "made again)")
     options, rest = parser.parse_known_args()
     CHECKER = [str(Path(word).resolve()) if "/" in word and Path(word).exists() else word
                for word in shlex.split(options.checker)]

@@ -33,7 +33,7 @@ A clean script must give no output and status 0; a faulty one status 1 and
 exactly the expected lines. Every tenth script goes through standard input.
 
 usage: checker_differential.py --velto "COMMAND PREFIX" --checker "COMMAND PREFIX"
-                               [--count N] [--seed S] [--sanitized]
+                               [--count N] [--seed S] [--sanitized] [--emulated]
 """
 
 import argparse

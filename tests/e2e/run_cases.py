@@ -49,7 +49,7 @@ the label, then the reason. An entry without a reason, or one that names no
 case, fails the run.
 
 usage: run_cases.py --velto "COMMAND PREFIX" [--program NAME] [--exceptions FILE]
-                    [--only FOLDER] CASES_DIR...
+                    [--only FOLDER] [--emulated] CASES_DIR...
 """
 
 import argparse

@@ -220,37 +220,39 @@ class Arguments(unittest.TestCase):
 
 class SilentStarts(unittest.TestCase):
     """A start that an emulator ends with status 1 and nothing written is made again,
-    only under an emulator, and only twice: a program that always ends so still shows it."""
+    only under an emulator, only twice and with the same input: a program that
+    always ends so still shows it, and any other ending is kept as it is."""
 
-    def program(self, folder: Path, silent_starts: int) -> list:
-        # Counts its starts in a file; the first silent_starts end silently.
+    def program(self, folder: Path, failed_starts: int, status: int, writes: str) -> list:
+        # Counts its starts in a file; the first failed_starts end with `status`
+        # after writing x to `writes` (nothing when empty), the next one tells
+        # its start, whether its input is a device (/dev/null) and the input.
         counter = folder / "starts"
         counter.write_text("0")
+        failing = {"": "", "stdout": "printf x; ", "stderr": "printf x >&2; "}[writes]
         script = (f"n=$(($(cat '{counter}') + 1)); echo $n > '{counter}'; "
-                  f"[ $n -le {silent_starts} ] && exit 1; echo started $n")
+                  f"if [ $n -le {failed_starts} ]; then {failing}exit {status}; fi; "
+                  f"printf 'started %d:' $n; [ -c /dev/stdin ] && printf 'device:'; cat")
         return ["sh", "-c", script]
 
-    def test_only_an_emulated_silent_start_is_made_again(self):
-        cases = [  # (silent starts, emulated, status, stdout)
-            (0, True, 0, b"started 1\n"),
-            (1, True, 0, b"started 2\n"),
-            (2, True, 0, b"started 3\n"),
-            (3, True, 1, b""),
-            (1, False, 1, b""),
+    def test_only_an_emulated_silent_start_is_made_again_with_the_same_input(self):
+        cases = [  # (failed starts, their status, what they write, emulated, stdin), (status, stdout, stderr, starts)
+            ((0, 1, "", True, None), (0, b"started 1:device:", b"", 1)),
+            ((1, 1, "", True, b"abc"), (0, b"started 2:abc", b"", 2)),
+            ((2, 1, "", True, None), (0, b"started 3:device:", b"", 3)),
+            ((3, 1, "", True, b"abc"), (1, b"", b"", 3)),
+            ((1, 1, "", False, None), (1, b"", b"", 1)),
+            ((1, 2, "", True, None), (2, b"", b"", 1)),
+            ((1, 1, "stdout", True, None), (1, b"x", b"", 1)),
+            ((1, 1, "stderr", True, None), (1, b"", b"x", 1)),
         ]
-        for silent_starts, emulated, status, stdout in cases:
-            with self.subTest(silent_starts=silent_starts, emulated=emulated), tempfile.TemporaryDirectory() as folder:
-                completed = program_run.run_on_files(self.program(Path(folder), silent_starts), emulated=emulated)
-                self.assertEqual((completed.returncode, completed.stdout), (status, stdout))
-
-    def test_a_start_that_wrote_anything_is_not_made_again(self):
-        with tempfile.TemporaryDirectory() as folder:
-            counter = Path(folder, "starts")
-            command = ["sh", "-c", f"echo x >> '{counter}'; echo failed >&2; exit 1"]
-            completed = program_run.run_on_files(command, emulated=True)
-            self.assertEqual((completed.returncode, completed.stderr), (1, b"failed\n"))
-            self.assertEqual(counter.read_text(), "x\n")
-
+        for (failed_starts, status, writes, emulated, stdin), want in cases:
+            with self.subTest(failed_starts=failed_starts, status=status, writes=writes, emulated=emulated,
+                              stdin=stdin), tempfile.TemporaryDirectory() as folder:
+                command = self.program(Path(folder), failed_starts, status, writes)
+                completed = program_run.run_on_files(command, stdin=stdin, emulated=emulated)
+                starts = int(Path(folder, "starts").read_text())
+                self.assertEqual((completed.returncode, completed.stdout, completed.stderr, starts), want)
 
 if __name__ == "__main__":
     velto_unittest.main(sys.modules[__name__])
