@@ -87,19 +87,13 @@ std::optional<LineFault> checkText(const VarTable& vars, std::string_view line) 
   return std::nullopt;
 }
 
-// Whether `line` is a plain text line (see splitPlainTextLine) whose name is
-// defined and whose record renders, taking velto's own short way through
-// such lines: then checkLine would find nothing either. Every other line is
-// left to checkLine. Without it the checker spent more instructions on a
-// text line than velto, which renders it (1.29x on the render workload).
+// Whether `line` is a plain text line whose name is defined and whose record
+// renders, found velto's own short way: then checkLine would find nothing
+// either. Every other line is left to checkLine. Without it the checker spent
+// more instructions on a text line than velto, which renders it (1.29x on the
+// render workload).
 bool soundPlainTextLine(const VarTable& vars, RecentTextNames& recent, std::string_view line) {
-  if (const std::optional<RecentTextNames::Match> known = recent.match(line)) return renderable(*known->record);
-  const std::optional<TextParts> parts = splitPlainTextLine(line);
-  if (!parts) return false;
-  const Rin* record = vars.find(parts->name);
-  if (record == nullptr) return false;
-  recent.remember(parts->name, record);
-  return renderable(*record);
+  return usePlainTextLine(vars, recent, line, [](const Rin& record, std::string_view) { return renderable(record); });
 }
 
 // A number in decimal, in the caller's buffer.

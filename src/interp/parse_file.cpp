@@ -46,17 +46,10 @@ namespace {
 // 0.965x, 0.980x and 0.977x under the three layouts of bench/against-layouts
 // (41 pairs each; the pipe 0.956x, 0.991x, 0.977x). Let lines no different.
 [[gnu::flatten]] inline bool runPlainTextLine(const VarTable& vars, RecentTextNames& recent, std::string_view line) {
-  if (const std::optional<RecentTextNames::Match> known = recent.match(line)) {
-    text(*known->record, known->content);
+  return usePlainTextLine(vars, recent, line, [](const Rin& record, std::string_view content) {
+    text(record, content);
     return true;
-  }
-  const std::optional<TextParts> parts = splitPlainTextLine(line);
-  if (!parts) return false;
-  const Rin* record = vars.find(parts->name);
-  if (record == nullptr) return false;
-  recent.remember(parts->name, record);
-  text(*record, parts->content);
-  return true;
+  });
 }
 
 }  // namespace

@@ -80,6 +80,26 @@ class RecentTextNames {
   std::array<Slot, std::size_t{1} << slotBits> slots_{};
 };
 
+// Calls `use(record, content)` for a plain text line whose name is defined,
+// found the short way: the recent names, else the plain split and the table,
+// the name then remembered; returns what `use` returns, and false for every
+// other line, which the general path then judges (and gives the same parts).
+// A template, so that velto's line loop keeps the write's system call in
+// itself. (Returning the record and content instead, for the caller to use,
+// cost velto's render workload 1.04x-1.06x under three code layouts.)
+template <typename Use>
+inline bool usePlainTextLine(const VarTable& vars, RecentTextNames& recent, std::string_view line, Use use) {
+  if (const std::optional<RecentTextNames::Match> known = recent.match(line)) {
+    return use(*known->record, known->content);
+  }
+  const std::optional<TextParts> parts = splitPlainTextLine(line);
+  if (!parts) return false;
+  const Rin* record = vars.find(parts->name);
+  if (record == nullptr) return false;
+  recent.remember(parts->name, record);
+  return use(*record, parts->content);
+}
+
 // The record stored under `name` (a view into `line`). Throws the
 // StatementError "Undefined variable: " + name, at the name's offset, when
 // there is none.
