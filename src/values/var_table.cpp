@@ -103,8 +103,15 @@ void VarTable::store(const Key& key, const Rin& record) {
     }
   }
   lastStoreReplaced_ = false;
-  // A new name: the index stays at most half full with it.
-  if (2 * (count_ + 1) > capacity_) {
+  // A new name: the index stays at most half full with it, and at most a
+  // quarter full while it stays cached. There a lookup waits on no memory,
+  // but a name that was pushed past its home slot costs a mispredicted
+  // compare, and a quarter full index pushes far fewer: 1,000,000 let lines
+  // over 1,000 names 0.951x, 0.931x, 0.927x under three code layouts (31
+  // pairs each); 10,000 names and more no different. Larger indexes stay
+  // half full, since every byte of them must come from memory.
+  const std::size_t fill = capacity_ < cachedSlots ? 4 : 2;
+  if (fill * (count_ + 1) > capacity_) {
     if (count_ == maxNames) outOfMemory();
     grow();
     at = probe(key);

@@ -12,15 +12,15 @@
 
 namespace velto {
 
-// An open-addressing hash table kept small, since every byte it touches for
-// a new name costs: an index of 8-byte slots (linear probing, at most half
-// full), each holding the top half of a name's hash and the number of its
-// entry; entries (record and name) added in order to blocks that are never
-// moved, each block twice the size of the one before; names too long for an
-// entry packed into name blocks (the longest into blocks of their own). A
-// name's home slot is its hash's top bits, so growing copies the index in
-// order. Every hash match is confirmed by length and bytes. The index and
-// the blocks are zeroed memory (see ZeroedBlock).
+// An open-addressing hash table kept small, since every byte it touches for a
+// new name costs: an index of 8-byte slots (linear probing, at most half full,
+// and a quarter while it fits the caches), each holding the top half of a
+// name's hash and the number of its entry; entries (record and name) added in
+// order to blocks that are never moved, each block twice the size of the one
+// before; names too long for an entry packed into name blocks (the longest
+// into blocks of their own). A name's home slot is its hash's top bits, so
+// growing copies the index in order. Every hash match is confirmed by length
+// and bytes. The index and the blocks are zeroed memory (see ZeroedBlock).
 //
 // The table holds at most maxNames names: with them the index has 2^32
 // slots, all that 32-bit hashes can place, and the entry blocks are full.
