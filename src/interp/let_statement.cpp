@@ -92,7 +92,11 @@ std::optional<std::string_view> upcomingLetName(std::string_view upcoming) {
 void prefetchLetName(const VarTable& vars, std::string_view upcoming) {
   // A small table is in the cache anyway.
   if (!vars.outgrewCaches()) return;
-  if (const auto name = upcomingLetName(upcoming)) vars.prefetch(*name);
+  // Two lines ahead: one line's work is shorter than a miss to memory. (One
+  // line ahead, three lines ahead: see parseFile.)
+  const std::size_t lineFeed = upcoming.find('\n');
+  if (lineFeed == std::string_view::npos) return;
+  if (const auto name = upcomingLetName(upcoming.substr(lineFeed + 1))) vars.prefetch(*name);
 }
 
 }  // namespace velto

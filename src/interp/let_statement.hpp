@@ -51,9 +51,10 @@ Rin convertLetArguments(const LetExpression& let, std::size_t& converting);
 // the record under the name. A failing line stores nothing.
 void letStatement(VarTable& vars, std::string_view line);
 
-// Starts loading the table memory of the name that a let line at the start
-// of `upcoming` would store, so that it arrives while the line before runs,
-// once the table has outgrown the caches. It changes nothing and cannot fail.
+// Starts loading the table memory of the name that the line after the first
+// of `upcoming` would store if it is a let line, so that it arrives while the
+// two lines before run, once the table has outgrown the caches. It changes
+// nothing and cannot fail.
 void prefetchLetName(const VarTable& vars, std::string_view upcoming);
 
 // The guess behind it, from the first bytes of `upcoming` only: the name of

@@ -58,10 +58,13 @@ void parseFile(VarTable& vars, std::string_view path) {
   ScriptFile script(path);
   RecentTextNames recent;
   while (const auto line = script.nextLine()) {
-    // A table lookup of a new name is a cache miss: start it one line early.
-    // Measured against no look-ahead (31 pairs): 1,000,000 let lines over a
-    // million names 0.885x, 200,000 distinct names 0.934x; 1,000 to 100,000
-    // names and the render workload no different.
+    // A table lookup of a new name is a cache miss: start it two lines
+    // early. One line early, against no look-ahead (31 pairs): 1,000,000 let
+    // lines over a million names 0.885x, 200,000 distinct names 0.934x;
+    // 1,000 to 100,000 names and the render workload no different. Two lines
+    // against one, under three code layouts (31 pairs each): a million names
+    // 0.943x, 0.962x, 0.978x, 100,000 names 0.978x-0.986x, the rest no
+    // different; three lines against two 1.01x-1.05x.
     prefetchLetName(vars, script.buffered());
     if (runPlainTextLine(vars, recent, *line)) continue;
     executeLine(vars, trim(*line));
