@@ -62,9 +62,10 @@ void parseFile(VarTable& vars, std::string_view path) {
     // early. One line early, against no look-ahead (31 pairs): 1,000,000 let
     // lines over a million names 0.885x, 200,000 distinct names 0.934x;
     // 1,000 to 100,000 names and the render workload no different. Two lines
-    // against one, under three code layouts (31 pairs each): a million names
-    // 0.943x, 0.962x, 0.978x, 100,000 names 0.978x-0.986x, the rest no
-    // different; three lines against two 1.01x-1.05x.
+    // against one, two runs under three code layouts (31 and 41 pairs): a
+    // million names 0.943x, 0.962x, 0.978x, then 0.953x, 0.974x, 0.972x;
+    // 100,000 names 0.978x-0.986x, then no different; the rest no different.
+    // Three lines against two: 1.003x-1.049x.
     prefetchLetName(vars, script.buffered());
     if (runPlainTextLine(vars, recent, *line)) continue;
     executeLine(vars, trim(*line));
