@@ -41,8 +41,12 @@ std::optional<LineFault> checkUnknown(std::string_view line) {
 // Inlined into the loop, where the table is the loop's own, and every return
 // names `fault`, so that it is built in the caller's place: together 1.0%
 // fewer instructions on 20,000 let lines of distinct names (callgrind), level
-// with velto (0.999x of its instructions, from 1.010x); inlined alone 0.3%
-// more, the named return alone 0.3% fewer.
+// with velto then (0.999x of its instructions, from 1.010x); inlined alone
+// 0.3% more, the named return alone 0.3% fewer. The table's store stays a
+// call here, where velto inlines it into its let statement: the loop reaches
+// the compiler's inlining limits. (Since velto's look-ahead moved to two
+// lines, 1.002x of velto's instructions, its time level; flattening the loop
+// or keeping the table at a fixed place cut instructions but cost time.)
 [[gnu::always_inline]] inline std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
   std::optional<LineFault> fault;
   std::size_t equals = 0;
@@ -69,7 +73,7 @@ std::optional<LineFault> checkUnknown(std::string_view line) {
   } catch (const StatementError& error) {
     fault = statementFault(error);
   }
-  // One store for both outcomes keeps it inlined into the loop, as in velto.
+  // One store for both outcomes: one call site for the store.
   vars.store(name, record);
   return fault;
 }

@@ -254,5 +254,6 @@ class SilentStarts(unittest.TestCase):
                 starts = int(Path(folder, "starts").read_text())
                 self.assertEqual((completed.returncode, completed.stdout, completed.stderr, starts), want)
 
+
 if __name__ == "__main__":
     velto_unittest.main(sys.modules[__name__])
