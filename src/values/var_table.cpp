@@ -52,8 +52,17 @@ VarTable::Key VarTable::key(std::string_view name) const {
   return {name, hash};
 }
 
+// The home slot's cache line and the one after it: a new name's probe runs
+// on past the end of its home's line in about one lookup in ten at the fill
+// a large index keeps (a quarter to a half full), and then waited for memory.
+// Against the home's line alone, two runs under three code layouts (31 and
+// 41 pairs): 1,000,000 let lines of distinct names 0.952x, 0.955x, 0.937x,
+// then 0.967x, 0.952x, 0.946x; 1,000 to 100,000 names no different.
 void VarTable::prefetch(std::string_view name) const {
-  if (capacity_ != 0) __builtin_prefetch(&slots()[home(hashName(name))]);
+  if (capacity_ == 0) return;
+  const std::size_t at = home(hashName(name));
+  __builtin_prefetch(&slots()[at]);
+  __builtin_prefetch(&slots()[((at | (slotsPerLine - 1)) + 1) & (capacity_ - 1)]);
 }
 
 std::string_view VarTable::nameOf(const Entry& entry) {

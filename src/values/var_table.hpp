@@ -39,7 +39,8 @@ class VarTable {
 
   Key key(std::string_view name) const;
 
-  // Starts loading the name's slot, for a statement still to come.
+  // Starts loading the name's slot and the slots after it that its probe may
+  // reach, for a statement still to come.
   void prefetch(std::string_view name) const;
   // Whether the index has outgrown the caches, so that looking a name up
   // waits for memory unless its slot was prefetched.
@@ -111,6 +112,8 @@ class VarTable {
   static constexpr std::size_t cachedEntries = std::size_t{1} << 12;
   static std::uint32_t slotHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   Slot* slots() const { return index_.as<Slot>(); }
+  // The index starts on a cache line (a ZeroedBlock does).
+  static constexpr std::size_t slotsPerLine = ZeroedBlock::alignment / sizeof(Slot);
 
   ZeroedBlock index_;
   std::size_t capacity_{0};
