@@ -29,7 +29,7 @@ namespace {
 
 class VeltoTable {
  public:
-  void prefetch(std::string_view upcoming) const { prefetchLetName(vars_, upcoming); }
+  void prefetch(ScriptFile& script) const { prefetchLetName(vars_, script); }
   void store(std::string_view name, const Rin& record) { vars_.store(name, record); }
   const Rin* find(std::string_view name) const { return vars_.find(name); }
 
@@ -40,9 +40,9 @@ class VeltoTable {
 class AbslTable {
  public:
   // The same look-ahead as velto's, once the table outgrows the caches.
-  void prefetch(std::string_view upcoming) const {
+  void prefetch(ScriptFile& script) const {
     if (map_.size() < 32768) return;
-    if (const auto name = upcomingLetName(upcoming)) map_.prefetch(key(*name));
+    if (const auto name = upcomingLetName(script.afterNextLine())) map_.prefetch(key(*name));
   }
   void store(std::string_view name, const Rin& record) {
     // One search for a name already there; a new one is copied once.
@@ -68,7 +68,7 @@ template <typename Table>
 void run(Table& table, std::string_view path) {
   ScriptFile script(path);
   while (const auto line = script.nextLine()) {
-    table.prefetch(script.buffered());
+    table.prefetch(script);
     const std::string_view trimmed = trim(*line);
     switch (classifyLine(trimmed)) {
       case LineKind::blank:

@@ -142,7 +142,7 @@ std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
   std::uint64_t number = 0;
   while (const auto line = file.nextLine()) {
     ++number;
-    prefetchLetName(vars, file.buffered());
+    prefetchLetName(vars, file);
     if (soundPlainTextLine(vars, recent, *line)) continue;
     const std::string_view trimmed = trim(*line);
     const std::optional<LineFault> fault = checkLine(vars, trimmed);

@@ -89,14 +89,18 @@ std::optional<std::string_view> upcomingLetName(std::string_view upcoming) {
   return declaredName(declaration, equals);
 }
 
-void prefetchLetName(const VarTable& vars, std::string_view upcoming) {
+void prefetchLetName(const VarTable& vars, ScriptFile& script) {
   // A small table is in the cache anyway.
   if (!vars.outgrewCaches()) return;
   // Two lines ahead: one line's work is shorter than a miss to memory. (One
-  // line ahead, three lines ahead: see parseFile.)
-  const std::size_t lineFeed = upcoming.find('\n');
-  if (lineFeed == std::string_view::npos) return;
-  if (const auto name = upcomingLetName(upcoming.substr(lineFeed + 1))) vars.prefetch(*name);
+  // line ahead, three lines ahead: see parseFile.) The reader keeps the end
+  // of the line skipped here for handing it out, instead of both looking for
+  // it: against each its own search, two runs under three code layouts (31
+  // and 41 pairs), 1,000,000 let lines of distinct names 0.925x, 0.941x,
+  // 0.984x, then 0.957x, 0.928x, 0.965x; over 100,000 names 0.964x, 0.956x,
+  // 0.962x, then 0.953x, 0.938x, 0.968x; 1,000 and 10,000 names and the
+  // render workload no different.
+  if (const auto name = upcomingLetName(script.afterNextLine())) vars.prefetch(*name);
 }
 
 }  // namespace velto

@@ -84,10 +84,20 @@ bool ScriptFile::refill() {
   }
 }
 
+std::string_view ScriptFile::afterNextLine() {
+  const char* pending = buffer_.data() + start_;
+  const char* end = buffer_.data() + end_;
+  nextLineFeed_ = static_cast<const char*>(std::memchr(pending, '\n', end_ - start_));
+  if (nextLineFeed_ == nullptr) return {};
+  return {nextLineFeed_ + 1, static_cast<std::size_t>(end - nextLineFeed_ - 1)};
+}
+
 std::optional<std::string_view> ScriptFile::nextLine() {
   // Most lines lie whole in the buffer: hand out a view of them.
   const char* pending = buffer_.data() + start_;
-  if (const void* lineFeed = std::memchr(pending, '\n', end_ - start_)) {
+  const void* found = nextLineFeed_ != nullptr ? nextLineFeed_ : std::memchr(pending, '\n', end_ - start_);
+  nextLineFeed_ = nullptr;
+  if (const void* lineFeed = found) {
     const auto length = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - pending);
     start_ += length + 1;
     return withoutCarriageReturn({pending, length});

@@ -41,9 +41,11 @@ class ScriptFile {
   // "error: N `message`" (routine "raiseEIO") when a console read fails.
   std::optional<std::string_view> nextLine();
 
-  // The bytes already read that follow the line last handed out: a look
-  // ahead that reads nothing from the file. Valid until the next nextLine.
-  std::string_view buffered() const { return {buffer_.data() + start_, end_ - start_}; }
+  // The bytes already read that follow the next line, when that line lies
+  // whole in the buffer (nothing otherwise): a look ahead two lines on that
+  // reads nothing from the file. The next nextLine then hands that line out
+  // without looking for its end again. Valid until the next nextLine.
+  std::string_view afterNextLine();
 
  private:
   bool refill();
@@ -56,6 +58,8 @@ class ScriptFile {
   std::array<char, bufferSize> buffer_{};
   std::size_t start_{0};
   std::size_t end_{0};
+  // The next line's line feed, once afterNextLine has found it.
+  const char* nextLineFeed_{nullptr};
   bool atEnd_{false};
   // A line longer than what the buffer holds is gathered here. It grows
   // with realloc, which moves a large block by remapping its pages instead

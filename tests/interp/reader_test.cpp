@@ -22,10 +22,13 @@
 #endif
 
 #include "base/failure.hpp"
+#include "interp/let_statement.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/script_file.hpp"
 #include "interp/whitespace.hpp"
 #include "support/expect_raises.hpp"
+#include "values/rin.hpp"
+#include "values/var_table.hpp"
 
 namespace velto {
 namespace {
@@ -138,18 +141,49 @@ TEST_F(ScriptFileTest, ReadsLinesLongerThanTheBufferWhole) {
             std::vector<std::string>{std::string(ScriptFile::bufferSize, 'w')});
 }
 
-TEST_F(ScriptFileTest, BufferedShowsTheBytesAfterTheLineHandedOut) {
+TEST_F(ScriptFileTest, AfterNextLineShowsTheBytesPastTheNextLineAndLeavesItWhole) {
   const std::string longLine(2 * ScriptFile::bufferSize, 'x');
-  std::ofstream(path_, std::ios::binary) << "a\r\nlet b = rin(0, 0, 0)\n" << longLine << "\nend";
+  std::ofstream(path_, std::ios::binary) << "a\nlet b = rin(0, 0, 0)\r\nc\n\nd\n" << longLine << "\ne\nend";
   ScriptFile file(path_);
+  EXPECT_EQ(file.afterNextLine(), "");  // nothing is read before the first line
   ASSERT_EQ(file.nextLine(), "a");
-  EXPECT_TRUE(file.buffered().starts_with("let b = rin(0, 0, 0)\nxxx"));
+  const std::string afterB = "c\n\nd\n" + std::string(ScriptFile::bufferSize - 29, 'x');
+  EXPECT_EQ(file.afterNextLine(), afterB);
+  EXPECT_EQ(file.afterNextLine(), afterB);  // asking again changes nothing
   ASSERT_EQ(file.nextLine(), "let b = rin(0, 0, 0)");
+  ASSERT_EQ(file.nextLine(), "c");  // one not looked past
+  EXPECT_TRUE(file.afterNextLine().starts_with("d\nxxx"));  // past an empty line
+  ASSERT_EQ(file.nextLine(), "");
+  EXPECT_EQ(file.afterNextLine(), std::string(ScriptFile::bufferSize - 29, 'x'));
+  ASSERT_EQ(file.nextLine(), "d");
+  EXPECT_EQ(file.afterNextLine(), "");  // the long line runs past the buffer
   ASSERT_EQ(file.nextLine(), longLine);
-  EXPECT_EQ(file.buffered(), "end");
+  EXPECT_EQ(file.afterNextLine(), "end");
+  ASSERT_EQ(file.nextLine(), "e");
+  EXPECT_EQ(file.afterNextLine(), "");  // the last line has no line feed
   ASSERT_EQ(file.nextLine(), "end");
-  EXPECT_EQ(file.buffered(), "");
+  EXPECT_EQ(file.afterNextLine(), "");
   EXPECT_EQ(file.nextLine(), std::nullopt);
+}
+
+TEST_F(ScriptFileTest, TheLetLookAheadStoresNothingAndLeavesEveryLineWhole) {
+  // Enough names for the table to outgrow the caches, where the look ahead
+  // starts working.
+  VarTable vars;
+  constexpr int names = 40000;
+  for (int i = 0; i < names; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
+  ASSERT_TRUE(vars.outgrewCaches());
+  std::ofstream(path_, std::ios::binary) << "a\nlet n1 = rin(9, 9, 9)\nlet new = rin(9, 9, 9)\r\nlet n2 = rin(9, 9, 9)\n";
+  ScriptFile file(path_);
+  std::vector<std::string> lines;
+  while (const auto line = file.nextLine()) {
+    lines.emplace_back(*line);
+    prefetchLetName(vars, file);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "let n1 = rin(9, 9, 9)", "let new = rin(9, 9, 9)", "let n2 = rin(9, 9, 9)"}));
+  EXPECT_EQ(vars.size(), static_cast<std::size_t>(names));
+  EXPECT_EQ(vars.lookup("n1").depth, 1);
+  EXPECT_FALSE(vars.contains("new"));
 }
 
 #if !defined(_WIN32)

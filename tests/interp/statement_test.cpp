@@ -97,19 +97,6 @@ TEST(UpcomingLetName, GuessesTheNameOfTheLetLineAhead) {
   }
 }
 
-TEST_F(StatementTest, PrefetchingTheLetLineAheadStoresNothing) {
-  // Enough names for the table to outgrow the caches, where the look ahead
-  // starts working.
-  constexpr int names = 40000;
-  for (int i = 0; i < names; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
-  ASSERT_TRUE(vars.outgrewCaches());
-  prefetchLetName(vars, "let n1 = rin(9, 9, 9)\n");
-  prefetchLetName(vars, "let new = rin(9, 9, 9)\n");
-  EXPECT_EQ(vars.size(), static_cast<std::size_t>(names));
-  expectStored("n1", rin(1, 0, 1));
-  EXPECT_FALSE(vars.contains("new"));
-}
-
 TEST_F(StatementTest, LetKeepsSignedZerosAndExtremeDepths) {
   letStatement(vars, "let z = rin(-0, -0.0, -9223372036854775808)");
   expectStored("z", rin(-0.0, -0.0, INT64_MIN));
