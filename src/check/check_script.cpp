@@ -38,16 +38,18 @@ std::optional<LineFault> checkUnknown(std::string_view line) {
   }
 }
 
-// Inlined into the loop, where the table is the loop's own, and every return
-// names `fault`, so that it is built in the caller's place: together 1.0%
-// fewer instructions on 20,000 let lines of distinct names (callgrind), level
-// with velto then (0.999x of its instructions, from 1.010x); inlined alone
-// 0.3% more, the named return alone 0.3% fewer. The table's store stays a
-// call here, where velto inlines it into its let statement: the loop reaches
-// the compiler's inlining limits. (Since velto's look-ahead moved to two
-// lines, 1.002x of velto's instructions, its time level; flattening the loop
-// or keeping the table at a fixed place cut instructions but cost time.)
-[[gnu::always_inline]] inline std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
+// Out of line and flattened: the phases and the table's store are inlined
+// into it, as velto's let statement has its store inlined. Inlined into the
+// loop instead, the loop reached the compiler's inlining limits and the store
+// stayed a call, and each change to the shared code moved the checker's
+// instructions on let lines between 0.9997x and 1.045x of velto's. Flattened:
+// 0.948x of velto's instructions on 20,000 let lines of distinct names
+// (callgrind), and on 200,000 of them 0.999x of velto's time against 1.024x
+// (61 pairs), then 0.974x of the inlined check's (61 pairs); the render
+// workload no different. (Flattening the whole loop cost time: its error
+// paths grew the loop.) Every return names `fault`, so that it is built in
+// the caller's place.
+[[gnu::noinline, gnu::flatten]] std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
   std::optional<LineFault> fault;
   std::size_t equals = 0;
   try {
