@@ -151,7 +151,7 @@ TEST_F(ScriptFileTest, AfterNextLineShowsTheBytesPastTheNextLineAndLeavesItWhole
   EXPECT_EQ(file.afterNextLine(), afterB);
   EXPECT_EQ(file.afterNextLine(), afterB);  // asking again changes nothing
   ASSERT_EQ(file.nextLine(), "let b = rin(0, 0, 0)");
-  ASSERT_EQ(file.nextLine(), "c");  // one not looked past
+  ASSERT_EQ(file.nextLine(), "c");  // handed out with no look past it first
   EXPECT_TRUE(file.afterNextLine().starts_with("d\nxxx"));  // past an empty line
   ASSERT_EQ(file.nextLine(), "");
   EXPECT_EQ(file.afterNextLine(), std::string(ScriptFile::bufferSize - 29, 'x'));
