@@ -75,7 +75,7 @@ std::optional<LineFault> checkUnknown(std::string_view line) {
   } catch (const StatementError& error) {
     fault = statementFault(error);
   }
-  // One store for both outcomes: one call site for the store.
+  // One store for both outcomes: one inlined copy of the store.
   vars.store(name, record);
   return fault;
 }

@@ -39,8 +39,8 @@ class VarTable {
 
   Key key(std::string_view name) const;
 
-  // Starts loading the name's slot and the slots after it that its probe may
-  // reach, for a statement still to come.
+  // Starts loading the name's slot and the cache line after it, which its
+  // probe may reach, for a statement still to come.
   void prefetch(std::string_view name) const;
   // Whether the index has outgrown the caches, so that looking a name up
   // waits for memory unless its slot was prefetched.
