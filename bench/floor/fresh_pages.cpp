@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   }
   const velto::ZeroedBlock block(static_cast<std::size_t>(bytes));
   // volatile: every page is written, though nothing reads it back.
-  volatile char* bytesOf = block.as<char>();
-  for (std::size_t at = 0; at < block.size(); at += 4096) bytesOf[at] = 1;
+  volatile char* const memory = block.as<char>();
+  for (std::size_t at = 0; at < block.size(); at += 4096) memory[at] = 1;
   return 0;
 }
