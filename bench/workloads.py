@@ -10,6 +10,7 @@ leaves the scripts for profiling (perf record, valgrind --tool=callgrind).
 
 import argparse
 import math
+import random
 from pathlib import Path
 
 MiB = 1 << 20
@@ -90,20 +91,32 @@ def let_name(i):
     return f"{NAME_PREFIXES[i % 3]}{i}"
 
 
+def scattered_names(count, names):
+    """`count` name numbers below `names`, drawn at random (seeded, so that
+    every run writes the same script). Not a fixed stride through the names:
+    velto keeps its entries in the order the names were defined, so a stride
+    between names is one between addresses, which the processor's stride
+    prefetcher follows and a table that places its records by hash does not
+    get: 1,000,000 let lines over 100,000 names took 215 ms in a stride of
+    7,919 names and 262-293 ms in a random order, where absl's table took
+    1.23x of velto's time in the stride and 1.07x in the random order."""
+    draw = random.Random(names).randrange
+    return [draw(names) for _ in range(count)]
+
+
 def let_workload(folder, label, lines, names):
     """`lines` let lines over `names` distinct names: the first `names` lines
-    define them, the rest redefine them in a scattered order. A few text lines
-    at the end check what the table holds."""
+    define them, the rest redefine names drawn at random. A few text lines at
+    the end check what the table holds."""
     floats = FLOATS
     # Spacings that would ask for billions of empty lines stay out of the
     # first argument; every form still appears as the second.
     spacings = tuple(f for f in floats if not (10_000 <= f[1] / 30 < 2.0**63))
     ints = INTS
-    stride = 7919 if names % 7919 else 7907  # coprime with `names`: a permutation
+    order = list(range(min(lines, names))) + scattered_names(max(0, lines - names), names)
     last = {}
     chunks = []
-    for k in range(lines):
-        i = k if k < names else (k * stride) % names
+    for k, i in enumerate(order):
         a, b, n = spacings[k % len(spacings)], floats[(k // 3) % len(floats)], ints[k % len(ints)]
         chunks.append(f"let {let_name(i)} = rin({a[0]}, {b[0]}, {n[0]})\n")
         last[i] = (a[1], b[1], n[1])
@@ -118,11 +131,10 @@ def let_workload(folder, label, lines, names):
 
 
 def text_workload(folder, names, lines):
-    """`names` let lines, then `lines` text lines that look the names up in a
-    scattered order."""
+    """`names` let lines, then `lines` text lines that look up names drawn at
+    random."""
     chunks = [f"let {let_name(i)} = rin(0, 0.7, 1)\n" for i in range(names)]
-    stride = 7919 if names % 7919 else 7907
-    chunks += [f'text({let_name((k * stride) % names)}, "line {k}")\n' for k in range(lines)]
+    chunks += [f'text({let_name(i)}, "line {k}")\n' for k, i in enumerate(scattered_names(lines, names))]
     path = folder / f"text_names_{names}.vlq"
     path.write_text("".join(chunks))
     return path
