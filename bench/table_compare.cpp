@@ -15,6 +15,7 @@
 
 #include "base/failure.hpp"
 #include "interp/let_statement.hpp"
+#include "interp/look_ahead.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/script_file.hpp"
 #include "interp/statement_error.hpp"
@@ -29,7 +30,7 @@ namespace {
 
 class VeltoTable {
  public:
-  void prefetch(ScriptFile& script) const { prefetchLetName(vars_, script); }
+  void prefetch(ScriptFile& script) const { prefetchUpcomingName(vars_, script); }
   void store(std::string_view name, const Rin& record) { vars_.store(name, record); }
   const Rin* find(std::string_view name) const { return vars_.find(name); }
 
@@ -42,7 +43,7 @@ class AbslTable {
   // The same look-ahead as velto's, once the table outgrows the caches.
   void prefetch(ScriptFile& script) const {
     if (map_.size() < 32768) return;
-    if (const auto name = upcomingLetName(script.afterNextLine())) map_.prefetch(key(*name));
+    if (const auto name = upcomingName(script.afterNextLine())) map_.prefetch(key(*name));
   }
   void store(std::string_view name, const Rin& record) {
     // One search for a name already there; a new one is copied once.

@@ -9,6 +9,7 @@
 #include "base/output.hpp"
 #include "front/report.hpp"
 #include "interp/let_statement.hpp"
+#include "interp/look_ahead.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/statement_error.hpp"
 #include "interp/text_statement.hpp"
@@ -144,7 +145,7 @@ std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
   std::uint64_t number = 0;
   while (const auto line = file.nextLine()) {
     ++number;
-    prefetchLetName(vars, file);
+    prefetchUpcomingName(vars, file);
     if (soundPlainTextLine(vars, recent, *line)) continue;
     const std::string_view trimmed = trim(*line);
     const std::optional<LineFault> fault = checkLine(vars, trimmed);

@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::string_view letKeyword = "let ";
 constexpr std::string_view constructorOpen = "rin(";
-// How far the look ahead searches the next line for its "=": enough for
-// every name worth the trouble.
-constexpr std::size_t lookAheadBytes = 96;
 
 // The name of a let declaration: the text between "let " and the first "=".
 std::string_view declaredName(std::string_view declaration, std::size_t equals) {
@@ -77,30 +74,6 @@ void letStatement(VarTable& vars, std::string_view line) {
   const LetExpression let = splitLetExpression(line, equals);
   std::size_t converting = 0;
   vars.store(name, convertLetArguments(let, converting));
-}
-
-std::optional<std::string_view> upcomingLetName(std::string_view upcoming) {
-  const std::string_view head = trim(upcoming.substr(0, lookAheadBytes));
-  if (!head.starts_with(letKeyword)) return std::nullopt;
-  // An "=" found on a later line only makes a useless prefetch.
-  const std::string_view declaration = head.substr(letKeyword.size());
-  const std::size_t equals = declaration.find('=');
-  if (equals == std::string_view::npos) return std::nullopt;
-  return declaredName(declaration, equals);
-}
-
-void prefetchLetName(const VarTable& vars, ScriptFile& script) {
-  // A small table is in the cache anyway.
-  if (!vars.outgrewCaches()) return;
-  // Two lines ahead: one line's work is shorter than a miss to memory. (One
-  // line ahead, three lines ahead: see parseFile.) The reader keeps the end
-  // of the line skipped here for handing it out, instead of both looking for
-  // it: against each its own search, two runs under three code layouts (31
-  // and 41 pairs), 1,000,000 let lines of distinct names 0.925x, 0.941x,
-  // 0.984x, then 0.957x, 0.928x, 0.965x; over 100,000 names 0.964x, 0.956x,
-  // 0.962x, then 0.953x, 0.938x, 0.968x; 1,000 and 10,000 names and the
-  // render workload no different.
-  if (const auto name = upcomingLetName(script.afterNextLine())) vars.prefetch(*name);
 }
 
 }  // namespace velto

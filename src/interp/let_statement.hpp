@@ -3,10 +3,8 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
-#include "interp/script_file.hpp"
 #include "values/rin.hpp"
 #include "values/var_table.hpp"
 
@@ -51,17 +49,5 @@ Rin convertLetArguments(const LetExpression& let, std::size_t& converting);
 // Runs one trimmed line that begins with "let ": all the phases, then stores
 // the record under the name. A failing line stores nothing.
 void letStatement(VarTable& vars, std::string_view line);
-
-// Starts loading the table memory of the name that the line after the next
-// one of `script` would store if it is a let line, so that it arrives while
-// the two lines before run, once the table has outgrown the caches. It
-// changes nothing in the table, hands out no line and cannot fail.
-void prefetchLetName(const VarTable& vars, ScriptFile& script);
-
-// The guess behind it, from the first bytes of `upcoming` only: the name of
-// the let line it seems to begin with. Blank lines before it are skipped,
-// and the "=" may lie on a later line; a wrong guess costs a useless
-// prefetch, nothing more.
-std::optional<std::string_view> upcomingLetName(std::string_view upcoming);
 
 }  // namespace velto

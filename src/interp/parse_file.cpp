@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "interp/let_statement.hpp"
+#include "interp/look_ahead.hpp"
 #include "interp/script_file.hpp"
 #include "interp/statement_error.hpp"
 #include "interp/text_statement.hpp"
@@ -66,7 +67,7 @@ void parseFile(VarTable& vars, std::string_view path) {
     // million names 0.943x, 0.962x, 0.978x, then 0.953x, 0.974x, 0.972x;
     // 100,000 names 0.978x-0.986x, then no different; the rest no different.
     // Three lines against two: 1.003x-1.049x.
-    prefetchLetName(vars, script);
+    prefetchUpcomingName(vars, script);
     if (runPlainTextLine(vars, recent, *line)) continue;
     executeLine(vars, trim(*line));
   }

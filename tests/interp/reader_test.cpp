@@ -22,7 +22,7 @@
 #endif
 
 #include "base/failure.hpp"
-#include "interp/let_statement.hpp"
+#include "interp/look_ahead.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/script_file.hpp"
 #include "interp/whitespace.hpp"
@@ -166,24 +166,27 @@ TEST_F(ScriptFileTest, AfterNextLineShowsTheBytesPastTheNextLineAndLeavesItWhole
   EXPECT_EQ(file.nextLine(), std::nullopt);
 }
 
-TEST_F(ScriptFileTest, TheLetLookAheadStoresNothingAndLeavesEveryLineWhole) {
+TEST_F(ScriptFileTest, TheLookAheadStoresNothingAndLeavesEveryLineWhole) {
   // Enough names for the table to outgrow the caches, where the look ahead
   // starts working.
   VarTable vars;
   constexpr int names = 40000;
   for (int i = 0; i < names; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
   ASSERT_TRUE(vars.outgrewCaches());
-  std::ofstream(path_, std::ios::binary) << "a\nlet n1 = rin(9, 9, 9)\nlet new = rin(9, 9, 9)\r\nlet n2 = rin(9, 9, 9)\n";
+  std::ofstream(path_, std::ios::binary)
+      << "a\nlet n1 = rin(9, 9, 9)\nlet new = rin(9, 9, 9)\r\ntext(n3, \"x\")\ntext(absent, \"y\")\nlet n2 = rin(9, 9, 9)\n";
   ScriptFile file(path_);
   std::vector<std::string> lines;
   while (const auto line = file.nextLine()) {
     lines.emplace_back(*line);
-    prefetchLetName(vars, file);
+    prefetchUpcomingName(vars, file);
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "let n1 = rin(9, 9, 9)", "let new = rin(9, 9, 9)", "let n2 = rin(9, 9, 9)"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "let n1 = rin(9, 9, 9)", "let new = rin(9, 9, 9)", "text(n3, \"x\")",
+                                             "text(absent, \"y\")", "let n2 = rin(9, 9, 9)"}));
   EXPECT_EQ(vars.size(), static_cast<std::size_t>(names));
   EXPECT_EQ(vars.lookup("n1").depth, 1);
   EXPECT_FALSE(vars.contains("new"));
+  EXPECT_FALSE(vars.contains("absent"));
 }
 
 #if !defined(_WIN32)

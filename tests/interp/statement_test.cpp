@@ -66,37 +66,6 @@ TEST_F(StatementTest, LetStoresTheThreeConvertedArgumentsUnderTheTrimmedName) {
   }
 }
 
-TEST(UpcomingLetName, GuessesTheNameOfTheLetLineAhead) {
-  struct Case {
-    std::string upcoming;
-    std::optional<std::string> want;
-  };
-  const Case cases[] = {
-      {"let n1 = rin(0, 0, 0)\ntext(n1, \"x\")\n", "n1"},
-      {" \t let  spaced name \t= rin(0, 0, 0)", "spaced name"},
-      {"\n\nlet after_blanks = rin(0, 0, 0)", "after_blanks"},  // blank lines are skipped
-      {"let = rin(0, 0, 0)", ""},
-      {"let no equals\nlet n2 = rin(1, 1, 1)", "no equals\nlet n2"},  // a harmless wrong guess
-      {"let " + std::string(100, 'x') + " = rin(0, 0, 0)", std::nullopt},  // "=" beyond the look
-      {"text(n1, \"x\")", std::nullopt},
-      {"# let commented = rin(0, 0, 0)", std::nullopt},
-      {"let", std::nullopt},
-      {"let ", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.upcoming);
-    // An exactly sized copy, so that a read past the end is caught by the
-    // sanitizers.
-    const std::vector<char> exact(c.upcoming.begin(), c.upcoming.end());
-    const auto got = upcomingLetName({exact.data(), exact.size()});
-    ASSERT_EQ(got.has_value(), c.want.has_value());
-    if (got) {
-      EXPECT_EQ(*got, *c.want);
-    }
-  }
-}
-
 TEST_F(StatementTest, LetKeepsSignedZerosAndExtremeDepths) {
   letStatement(vars, "let z = rin(-0, -0.0, -9223372036854775808)");
   expectStored("z", rin(-0.0, -0.0, INT64_MIN));

@@ -1,0 +1,47 @@
+// Guessing the name of a line two lines ahead and loading its table memory.
+#include "interp/look_ahead.hpp"
+
+#include "interp/whitespace.hpp"
+
+namespace velto {
+namespace {
+
+constexpr std::string_view letKeyword = "let ";
+constexpr std::string_view textOpen = "text(";
+
+}  // namespace
+
+std::optional<std::string_view> upcomingName(std::string_view upcoming) {
+  const std::string_view head = trim(upcoming.substr(0, lookAheadBytes));
+  if (head.starts_with(letKeyword)) {
+    const std::string_view declaration = head.substr(letKeyword.size());
+    const std::size_t equals = declaration.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    return trim(declaration.substr(0, equals));
+  }
+  if (head.starts_with(textOpen)) {
+    const std::string_view arguments = head.substr(textOpen.size());
+    const std::size_t comma = arguments.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    return arguments.substr(0, comma);
+  }
+  return std::nullopt;
+}
+
+void prefetchUpcomingName(const VarTable& vars, ScriptFile& script) {
+  // A small table is in the cache anyway.
+  if (!vars.outgrewCaches()) return;
+  // Two lines ahead: one line's work is shorter than a miss to memory. (One
+  // line ahead, three lines ahead: see parseFile.) The reader keeps the end
+  // of the line skipped here for handing it out, instead of both looking for
+  // it: against each its own search, two runs under three code layouts (31
+  // and 41 pairs), 1,000,000 let lines of distinct names 0.925x, 0.941x,
+  // 0.984x, then 0.957x, 0.928x, 0.965x; over 100,000 names 0.964x, 0.956x,
+  // 0.962x, then 0.953x, 0.938x, 0.968x; 1,000 and 10,000 names and the
+  // render workload no different. Text lines as well as let lines, against
+  // let lines alone (31 pairs): 1,000,000 text lines over 100,000 names
+  // drawn at random 0.749x, over 1,000,000 names 0.760x.
+  if (const auto name = upcomingName(script.afterNextLine())) vars.prefetch(*name);
+}
+
+}  // namespace velto
