@@ -30,20 +30,23 @@ namespace {
 
 class VeltoTable {
  public:
-  void prefetch(ScriptFile& script) const { prefetchUpcomingName(vars_, script); }
+  void prefetch(ScriptFile& script) { prefetchUpcomingName(vars_, script); }
   void store(std::string_view name, const Rin& record) { vars_.store(name, record); }
   const Rin* find(std::string_view name) const { return vars_.find(name); }
 
  private:
   VarTable vars_;
+  LookAhead prefetchUpcomingName;
 };
 
 class AbslTable {
  public:
-  // The same look-ahead as velto's, once the table outgrows the caches.
+  // The same look-ahead as velto's, once the table outgrows the caches. (It
+  // needs no second stage for text lines: absl's prefetch asks for the
+  // control bytes and the slot at once, which the hash alone places.)
   void prefetch(ScriptFile& script) const {
     if (map_.size() < 32768) return;
-    if (const auto name = upcomingName(script.afterNextLine())) map_.prefetch(key(*name));
+    if (const auto upcoming = upcomingName(script.afterNextLine())) map_.prefetch(key(upcoming->name));
   }
   void store(std::string_view name, const Rin& record) {
     // One search for a name already there; a new one is copied once.

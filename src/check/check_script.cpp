@@ -143,6 +143,7 @@ std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
   RecentTextNames recent;
   std::size_t faults = 0;
   std::uint64_t number = 0;
+  LookAhead prefetchUpcomingName;
   while (const auto line = file.nextLine()) {
     ++number;
     prefetchUpcomingName(vars, file);

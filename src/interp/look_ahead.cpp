@@ -11,26 +11,36 @@ constexpr std::string_view textOpen = "text(";
 
 }  // namespace
 
-std::optional<std::string_view> upcomingName(std::string_view upcoming) {
+std::optional<UpcomingName> upcomingName(std::string_view upcoming) {
   const std::string_view head = trim(upcoming.substr(0, lookAheadBytes));
   if (head.starts_with(letKeyword)) {
     const std::string_view declaration = head.substr(letKeyword.size());
     const std::size_t equals = declaration.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    return trim(declaration.substr(0, equals));
+    return UpcomingName{trim(declaration.substr(0, equals)), false};
   }
   if (head.starts_with(textOpen)) {
     const std::string_view arguments = head.substr(textOpen.size());
     const std::size_t comma = arguments.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
-    return arguments.substr(0, comma);
+    return UpcomingName{arguments.substr(0, comma), true};
   }
   return std::nullopt;
 }
 
-void prefetchUpcomingName(const VarTable& vars, ScriptFile& script) {
+void LookAhead::operator()(const VarTable& vars, ScriptFile& script) {
   // A small table is in the cache anyway.
   if (!vars.outgrewCaches()) return;
+  // A text line looks its name up as it starts, so its entry, which only
+  // its slot can name, is asked for a line early, the slot a line before
+  // that. (A let line hashes its name first and converts its arguments
+  // before the store: VarTable::key asks for the entry there.) Against the
+  // slot alone (31 pairs): 1,000,000 text lines over 100,000 names drawn at
+  // random 0.717x, over 1,000,000 names 0.785x.
+  if (nextTextName_) {
+    vars.prefetchEntry(*nextTextName_);
+    nextTextName_.reset();
+  }
   // Two lines ahead: one line's work is shorter than a miss to memory. (One
   // line ahead, three lines ahead: see parseFile.) The reader keeps the end
   // of the line skipped here for handing it out, instead of both looking for
@@ -41,7 +51,10 @@ void prefetchUpcomingName(const VarTable& vars, ScriptFile& script) {
   // render workload no different. Text lines as well as let lines, against
   // let lines alone (31 pairs): 1,000,000 text lines over 100,000 names
   // drawn at random 0.749x, over 1,000,000 names 0.760x.
-  if (const auto name = upcomingName(script.afterNextLine())) vars.prefetch(*name);
+  if (const auto upcoming = upcomingName(script.afterNextLine())) {
+    const std::uint64_t hash = vars.prefetch(upcoming->name);
+    if (upcoming->text) nextTextName_ = hash;
+  }
 }
 
 }  // namespace velto

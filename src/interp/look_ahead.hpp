@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -15,12 +16,21 @@ namespace velto {
 // for every name worth the trouble.
 inline constexpr std::size_t lookAheadBytes = 96;
 
-// Starts loading the table memory of the name that the line after the next
-// one of `script` would store or look up, if it is a let or a text line, so
-// that it arrives while the two lines before run, once the table has
-// outgrown the caches. It changes nothing in the table, hands out no line
-// and cannot fail.
-void prefetchUpcomingName(const VarTable& vars, ScriptFile& script);
+// Called once for each line a loop takes from `script`, before running it:
+// starts loading the table memory of the name that the line after the next
+// one would store or look up, if it is a let or a text line, so that it
+// arrives while the two lines before run, once the table has outgrown the
+// caches. It changes nothing in the table, hands out no line and cannot
+// fail.
+class LookAhead {
+ public:
+  void operator()(const VarTable& vars, ScriptFile& script);
+
+ private:
+  // The hash of the next line's name, if that is a text line, whose slot
+  // was asked for a line ago: now its entry is.
+  std::optional<std::uint64_t> nextTextName_;
+};
 
 // The guess behind it, from the first bytes of `upcoming` only: the name of
 // the let line it seems to begin with (between "let " and the first "=",
@@ -28,6 +38,10 @@ void prefetchUpcomingName(const VarTable& vars, ScriptFile& script);
 // plain text line has it). Blank lines before it are skipped, and the "=" or
 // the comma may lie on a later line; a wrong guess costs a useless prefetch,
 // nothing more.
-std::optional<std::string_view> upcomingName(std::string_view upcoming);
+struct UpcomingName {
+  std::string_view name;
+  bool text{false};  // whether a text line uses it, rather than a let line
+};
+std::optional<UpcomingName> upcomingName(std::string_view upcoming);
 
 }  // namespace velto

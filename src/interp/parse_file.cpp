@@ -58,6 +58,7 @@ namespace {
 void parseFile(VarTable& vars, std::string_view path) {
   ScriptFile script(path);
   RecentTextNames recent;
+  LookAhead prefetchUpcomingName;
   while (const auto line = script.nextLine()) {
     // A table lookup of a new name is a cache miss: start it two lines
     // early. One line early, against no look-ahead (31 pairs): 1,000,000 let

@@ -58,11 +58,19 @@ VarTable::Key VarTable::key(std::string_view name) const {
 // Against the home's line alone, two runs under three code layouts (31 and
 // 41 pairs): 1,000,000 let lines of distinct names 0.952x, 0.955x, 0.937x,
 // then 0.967x, 0.952x, 0.946x; 1,000 to 100,000 names no different.
-void VarTable::prefetch(std::string_view name) const {
-  if (capacity_ == 0) return;
-  const std::size_t at = home(hashName(name));
+std::uint64_t VarTable::prefetch(std::string_view name) const {
+  const std::uint64_t hash = hashName(name);
+  if (capacity_ == 0) return hash;
+  const std::size_t at = home(hash);
   __builtin_prefetch(&slots()[at]);
   __builtin_prefetch(&slots()[((at | (slotsPerLine - 1)) + 1) & (capacity_ - 1)]);
+  return hash;
+}
+
+void VarTable::prefetchEntry(std::uint64_t hash) const {
+  if (capacity_ == 0) return;
+  const Slot& slot = slots()[home(hash)];
+  if (slot.number != 0 && slot.hash == slotHash(hash)) __builtin_prefetch(&entry(slot.number - 1));
 }
 
 std::string_view VarTable::nameOf(const Entry& entry) {

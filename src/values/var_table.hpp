@@ -41,7 +41,11 @@ class VarTable {
 
   // Starts loading the name's slot and the cache line after it, which its
   // probe may reach, for a statement still to come.
-  void prefetch(std::string_view name) const;
+  std::uint64_t prefetch(std::string_view name) const;
+  // Starts loading the entry that the home slot of the name with this hash
+  // names, if its hash matches: for a lookup a line away, whose slot was
+  // asked for a line before.
+  void prefetchEntry(std::uint64_t hash) const;
   // Whether the index has outgrown the caches, so that looking a name up
   // waits for memory unless its slot was prefetched.
   bool outgrewCaches() const { return capacity_ > cachedSlots; }

@@ -15,6 +15,7 @@ TEST(UpcomingName, GuessesTheNameOfTheLetOrTextLineAhead) {
   struct Case {
     std::string upcoming;
     std::optional<std::string> want;
+    bool text{false};
   };
   const Case cases[] = {
       {"let n1 = rin(0, 0, 0)\ntext(n1, \"x\")\n", "n1"},
@@ -23,11 +24,11 @@ TEST(UpcomingName, GuessesTheNameOfTheLetOrTextLineAhead) {
       {"let = rin(0, 0, 0)", ""},
       {"let no equals\nlet n2 = rin(1, 1, 1)", "no equals\nlet n2"},  // a harmless wrong guess
       {"let " + std::string(100, 'x') + " = rin(0, 0, 0)", std::nullopt},  // "=" beyond the look
-      {"text(n1, \"x\")\nlet n2 = rin(0, 0, 0)", "n1"},
-      {"  text(item_7,\"x\")", "item_7"},
-      {"text( spaced , \"x\")", " spaced "},  // not a plain line: a harmless wrong guess
-      {"text(, \"x\")", ""},
-      {"text(no comma)\ntext(n3, \"x\")", "no comma)\ntext(n3"},
+      {"text(n1, \"x\")\nlet n2 = rin(0, 0, 0)", "n1", true},
+      {"  text(item_7,\"x\")", "item_7", true},
+      {"text( spaced , \"x\")", " spaced ", true},  // not a plain line: a harmless wrong guess
+      {"text(, \"x\")", "", true},
+      {"text(no comma)\ntext(n3, \"x\")", "no comma)\ntext(n3", true},
       {"text(" + std::string(100, 'x') + ", \"x\")", std::nullopt},  // the comma beyond the look
       {"text (n1, \"x\")", std::nullopt},
       {"# let commented = rin(0, 0, 0)", std::nullopt},
@@ -44,7 +45,8 @@ TEST(UpcomingName, GuessesTheNameOfTheLetOrTextLineAhead) {
     const auto got = upcomingName({exact.data(), exact.size()});
     ASSERT_EQ(got.has_value(), c.want.has_value());
     if (got) {
-      EXPECT_EQ(*got, *c.want);
+      EXPECT_EQ(got->name, *c.want);
+      EXPECT_EQ(got->text, c.text);
     }
   }
 }

@@ -177,6 +177,7 @@ TEST_F(ScriptFileTest, TheLookAheadStoresNothingAndLeavesEveryLineWhole) {
       << "a\nlet n1 = rin(9, 9, 9)\nlet new = rin(9, 9, 9)\r\ntext(n3, \"x\")\ntext(absent, \"y\")\nlet n2 = rin(9, 9, 9)\n";
   ScriptFile file(path_);
   std::vector<std::string> lines;
+  LookAhead prefetchUpcomingName;
   while (const auto line = file.nextLine()) {
     lines.emplace_back(*line);
     prefetchUpcomingName(vars, file);
