@@ -40,7 +40,8 @@ class VarTable {
   Key key(std::string_view name) const;
 
   // Starts loading the name's slot and the cache line after it, which its
-  // probe may reach, for a statement still to come.
+  // probe may reach, for a statement still to come. Returns the name's hash,
+  // for prefetchEntry.
   std::uint64_t prefetch(std::string_view name) const;
   // Starts loading the entry that the home slot of the name with this hash
   // names, if its hash matches: for a lookup a line away, whose slot was
