@@ -33,13 +33,16 @@ void LookAhead::operator()(const VarTable& vars, ScriptFile& script) {
   if (!vars.outgrewCaches()) return;
   // A text line looks its name up as it starts, so its entry, which only
   // its slot can name, is asked for a line early, the slot a line before
-  // that. (A let line hashes its name first and converts its arguments
-  // before the store: VarTable::key asks for the entry there.) Against the
-  // slot alone (31 pairs): 1,000,000 text lines over 100,000 names drawn at
-  // random 0.717x, over 1,000,000 names 0.785x.
-  if (nextTextName_) {
-    vars.prefetchEntry(*nextTextName_);
-    nextTextName_.reset();
+  // that. Against the slot alone (31 pairs): 1,000,000 text lines over
+  // 100,000 names drawn at random 0.717x, over 1,000,000 names 0.785x. So is
+  // a let line's while let lines redefine names (VarTable::key asks for it
+  // too, as the line starts, which is later): 1,000,000 let lines over
+  // 100,000 names 0.893x and 0.926x (31 and 41 pairs), the other let rows
+  // and text lines no different. Not for new names: there the slot is often
+  // still on its way, and reading it would wait.
+  if (nextEntry_) {
+    vars.prefetchEntry(*nextEntry_);
+    nextEntry_.reset();
   }
   // Two lines ahead: one line's work is shorter than a miss to memory. (One
   // line ahead, three lines ahead: see parseFile.) The reader keeps the end
@@ -53,7 +56,7 @@ void LookAhead::operator()(const VarTable& vars, ScriptFile& script) {
   // drawn at random 0.749x, over 1,000,000 names 0.760x.
   if (const auto upcoming = upcomingName(script.afterNextLine())) {
     const std::uint64_t hash = vars.prefetch(upcoming->name);
-    if (upcoming->text) nextTextName_ = hash;
+    if (upcoming->text || vars.redefining()) nextEntry_ = hash;
   }
 }
 

@@ -27,9 +27,10 @@ class LookAhead {
   void operator()(const VarTable& vars, ScriptFile& script);
 
  private:
-  // The hash of the next line's name, if that is a text line, whose slot
-  // was asked for a line ago: now its entry is.
-  std::optional<std::uint64_t> nextTextName_;
+  // The hash of the next line's name, whose slot was asked for a line ago,
+  // if its entry is worth asking for now: a text line's, or a let line's
+  // while let lines redefine names.
+  std::optional<std::uint64_t> nextEntry_;
 };
 
 // The guess behind it, from the first bytes of `upcoming` only: the name of

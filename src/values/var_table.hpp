@@ -50,6 +50,9 @@ class VarTable {
   // Whether the index has outgrown the caches, so that looking a name up
   // waits for memory unless its slot was prefetched.
   bool outgrewCaches() const { return capacity_ > cachedSlots; }
+  // Whether the last store redefined a name: while lines do, the next let
+  // line most likely does too.
+  bool redefining() const { return lastStoreReplaced_; }
 
   // Inserts the name or replaces its record. Copies both; may allocate
   // (refused memory ends the run with "out of memory").
