@@ -172,7 +172,9 @@ TEST_F(ScriptFileTest, TheLookAheadStoresNothingAndLeavesEveryLineWhole) {
   VarTable vars;
   constexpr int names = 40000;
   for (int i = 0; i < names; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
+  vars.store("n0", rin(0, 0, 0));  // a redefinition: let lines' entries are asked for too
   ASSERT_TRUE(vars.outgrewCaches());
+  ASSERT_TRUE(vars.redefining());
   std::ofstream(path_, std::ios::binary)
       << "a\nlet n1 = rin(9, 9, 9)\nlet new = rin(9, 9, 9)\r\ntext(n3, \"x\")\ntext(absent, \"y\")\nlet n2 = rin(9, 9, 9)\n";
   ScriptFile file(path_);
