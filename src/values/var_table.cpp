@@ -39,13 +39,16 @@ VarTable::Key VarTable::key(std::string_view name) const {
   const Slot& slot = slots()[home(hash)];
   __builtin_prefetch(&slot);
   // Past the caches a redefinition waits for its entry after its slot. While
-  // the lines redefine names, read the slot now (the look-ahead has mostly
-  // brought it) and start the entry. Not on new names: there the slot is
+  // the lines redefine names, read the slot now (cached, or brought by the
+  // look-ahead) and start the entry. Not on new names: there the slot is
   // often still on its way, and waiting for it here rather than at the store
   // cost 1.08x-1.12x on distinct names. Measured against the slot prefetch
   // alone (41 pairs under each of three code layouts): 1,000,000 let lines
   // over 100,000 names 0.873x, 0.876x, 0.879x; 1,000 to 10,000 names and
-  // distinct names no different.
+  // distinct names no different. Once the look-ahead runs it asks for the
+  // entry a line earlier too; leaving it to the look-ahead there made no
+  // difference (100,000 names 1.001x, 0.991x, 0.981x, 31 pairs a layout),
+  // and this one also serves the lines whose name it cannot guess.
   if (count_ > cachedEntries && lastStoreReplaced_ && slot.number != 0 && slot.hash == slotHash(hash)) {
     __builtin_prefetch(&entry(slot.number - 1));
   }
