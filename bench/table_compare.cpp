@@ -30,8 +30,11 @@ namespace {
 
 class VeltoTable {
  public:
+  using Key = VarTable::Key;
+
   void prefetch(ScriptFile& script) { prefetchUpcomingName(vars_, script); }
-  void store(std::string_view name, const Rin& record) { vars_.store(name, record); }
+  Key key(std::string_view name) const { return vars_.key(name); }
+  void store(const Key& key, const Rin& record) { vars_.store(key, record); }
   const Rin* find(std::string_view name) const { return vars_.find(name); }
 
  private:
@@ -46,24 +49,33 @@ class AbslTable {
   // control bytes and the slot at once, which the hash alone places.)
   void prefetch(ScriptFile& script) const {
     if (map_.size() < 32768) return;
-    if (const auto upcoming = upcomingName(script.afterNextLine())) map_.prefetch(key(upcoming->name));
+    if (const auto upcoming = upcomingName(script.afterNextLine())) map_.prefetch(view(upcoming->name));
   }
-  void store(std::string_view name, const Rin& record) {
+  // As velto's let statement does, the name is hashed before the arguments
+  // are converted. absl's own prefetch there, which hashes the name again at
+  // the store, took 1.07x of this (41 pairs, 1,000,000 let lines over 1,000
+  // names).
+  struct Key {
+    std::string_view name;
+    std::size_t hash;
+  };
+  Key key(std::string_view name) const { return {name, map_.hash_function()(view(name))}; }
+  void store(const Key& key, const Rin& record) {
     // One search for a name already there; a new one is copied once.
-    if (const auto found = map_.find(key(name)); found != map_.end()) {
+    if (const auto found = map_.find(view(key.name), key.hash); found != map_.end()) {
       found->second = record;
     } else {
-      map_.emplace(std::string(name), record);
+      map_.emplace(std::string(key.name), record);
     }
   }
   const Rin* find(std::string_view name) const {
-    const auto found = map_.find(key(name));
+    const auto found = map_.find(view(name));
     return found == map_.end() ? nullptr : &found->second;
   }
 
  private:
   // (Debian's build of the library has its own string_view.)
-  static absl::string_view key(std::string_view name) { return {name.data(), name.size()}; }
+  static absl::string_view view(std::string_view name) { return {name.data(), name.size()}; }
 
   absl::flat_hash_map<std::string, Rin> map_;
 };
@@ -80,9 +92,10 @@ void run(Table& table, std::string_view path) {
         break;
       case LineKind::let: {
         const std::size_t equals = letEquals(trimmed);
+        const auto name = table.key(letName(trimmed, equals));
         std::size_t converting = 0;
         const Rin record = convertLetArguments(splitLetExpression(trimmed, equals), converting);
-        table.store(letName(trimmed, equals), record);
+        table.store(name, record);
         break;
       }
       case LineKind::text: {
