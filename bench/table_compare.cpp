@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ class VeltoTable {
   using Key = VarTable::Key;
 
   void prefetch(ScriptFile& script) { prefetchUpcomingName(vars_, script); }
+  std::optional<LetHead> letHead(std::string_view trimmed, const ScriptFile& script) const {
+    return prefetchUpcomingName.letHead(trimmed, script);
+  }
   Key key(std::string_view name) const { return vars_.key(name); }
   void store(const Key& key, const Rin& record) { vars_.store(key, record); }
   const Rin* find(std::string_view name) const { return vars_.find(name); }
@@ -46,19 +50,25 @@ class AbslTable {
  public:
   // The same look-ahead as velto's, once the table outgrows the caches. (It
   // needs no second stage for text lines: absl's prefetch asks for the
-  // control bytes and the slot at once, which the hash alone places.)
-  void prefetch(ScriptFile& script) const {
+  // control bytes and the slot at once, which the hash alone places.) It
+  // keeps the let lines' heads as velto's does, with absl's hash, which its
+  // prefetch computes once more: it takes no hash.
+  void prefetch(ScriptFile& script) {
     if (map_.size() < 32768) return;
-    if (const auto upcoming = upcomingName(script.afterNextLine())) map_.prefetch(view(upcoming->name));
+    lets_.next();
+    if (const auto upcoming = upcomingName(script.afterNextLine())) {
+      map_.prefetch(view(upcoming->name));
+      if (!upcoming->text) lets_.keep(*upcoming, map_.hash_function()(view(upcoming->name)), script);
+    }
+  }
+  std::optional<LetHead> letHead(std::string_view trimmed, const ScriptFile& script) const {
+    return lets_.of(trimmed, script);
   }
   // As velto's let statement does, the name is hashed before the arguments
   // are converted. absl's own prefetch there, which hashes the name again at
   // the store, took 1.07x of this (41 pairs, 1,000,000 let lines over 1,000
   // names).
-  struct Key {
-    std::string_view name;
-    std::size_t hash;
-  };
+  using Key = VarTable::Key;
   Key key(std::string_view name) const { return {name, map_.hash_function()(view(name))}; }
   void store(const Key& key, const Rin& record) {
     // One search for a name already there; a new one is copied once.
@@ -78,6 +88,7 @@ class AbslTable {
   static absl::string_view view(std::string_view name) { return {name.data(), name.size()}; }
 
   absl::flat_hash_map<std::string, Rin> map_;
+  LetHeadsAhead lets_;
 };
 
 template <typename Table>
@@ -91,11 +102,14 @@ void run(Table& table, std::string_view path) {
       case LineKind::comment:
         break;
       case LineKind::let: {
-        const std::size_t equals = letEquals(trimmed);
-        const auto name = table.key(letName(trimmed, equals));
+        std::optional<LetHead> head = table.letHead(trimmed, script);
+        if (!head) {
+          const std::size_t equals = letEquals(trimmed);
+          head = LetHead{equals, table.key(letName(trimmed, equals))};
+        }
         std::size_t converting = 0;
-        const Rin record = convertLetArguments(splitLetExpression(trimmed, equals), converting);
-        table.store(name, record);
+        const Rin record = convertLetArguments(splitLetExpression(trimmed, head->equals), converting);
+        table.store(head->name, record);
         break;
       }
       case LineKind::text: {

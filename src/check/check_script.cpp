@@ -49,17 +49,23 @@ std::optional<LineFault> checkUnknown(std::string_view line) {
 // (61 pairs), then 0.974x of the inlined check's (61 pairs); the render
 // workload no different. (Flattening the whole loop cost time: its error
 // paths grew the loop.) Every return names `fault`, so that it is built in
-// the caller's place.
-[[gnu::noinline, gnu::flatten]] std::optional<LineFault> checkLet(VarTable& vars, std::string_view line) {
+// the caller's place. `read` is the line's head if the look-ahead read it.
+[[gnu::noinline, gnu::flatten]] std::optional<LineFault> checkLet(VarTable& vars, std::string_view line,
+                                                                  const std::optional<LetHead>& read) {
   std::optional<LineFault> fault;
-  std::size_t equals = 0;
-  try {
-    equals = letEquals(line);
-  } catch (const StatementError& error) {
-    fault = statementFault(error);  // no "=": no name to declare
-    return fault;
+  LetHead head;
+  if (read) {
+    head = *read;
+  } else {
+    try {
+      head.equals = letEquals(line);
+    } catch (const StatementError& error) {
+      fault = statementFault(error);  // no "=": no name to declare
+      return fault;
+    }
+    head.name = vars.key(letName(line, head.equals));
   }
-  const VarTable::Key name = vars.key(letName(line, equals));
+  const std::size_t equals = head.equals;
   // A faulty line declares its name all the same, so that the lines using it
   // are not reported too, with a record of depth 0, which no text line can
   // fail on. (Keeping an earlier record of the name instead could report a
@@ -77,7 +83,7 @@ std::optional<LineFault> checkUnknown(std::string_view line) {
     fault = statementFault(error);
   }
   // One store for both outcomes: one inlined copy of the store.
-  vars.store(name, record);
+  vars.store(head.name, record);
   return fault;
 }
 
@@ -129,7 +135,7 @@ std::optional<LineFault> checkLine(VarTable& vars, std::string_view trimmed) {
     case LineKind::comment:
       return std::nullopt;
     case LineKind::let:
-      return checkLet(vars, trimmed);
+      return checkLet(vars, trimmed, std::nullopt);
     case LineKind::text:
       return checkText(vars, trimmed);
     case LineKind::unknown:
@@ -149,7 +155,8 @@ std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
     prefetchUpcomingName(vars, file);
     if (soundPlainTextLine(vars, recent, *line)) continue;
     const std::string_view trimmed = trim(*line);
-    const std::optional<LineFault> fault = checkLine(vars, trimmed);
+    const auto head = prefetchUpcomingName.letHead(trimmed, file);
+    const std::optional<LineFault> fault = head ? checkLet(vars, trimmed, head) : checkLine(vars, trimmed);
     if (!fault) continue;
     ++faults;
     // Columns count from 1 in the line as read, the whitespace that

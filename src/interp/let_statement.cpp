@@ -67,13 +67,18 @@ Rin convertLetArguments(const LetExpression& let, std::size_t& converting) {
   return rin(spacing, emphasis, depth);
 }
 
-void letStatement(VarTable& vars, std::string_view line) {
-  const std::size_t equals = letEquals(line);
-  // Hashing the name now starts loading its slot while the rest is parsed.
-  const VarTable::Key name = vars.key(letName(line, equals));
-  const LetExpression let = splitLetExpression(line, equals);
+void letStatement(VarTable& vars, std::string_view line, const std::optional<LetHead>& read) {
+  LetHead head;
+  if (read) {
+    head = *read;
+  } else {
+    head.equals = letEquals(line);
+    // Hashing the name now starts loading its slot while the rest is parsed.
+    head.name = vars.key(letName(line, head.equals));
+  }
+  const LetExpression let = splitLetExpression(line, head.equals);
   std::size_t converting = 0;
-  vars.store(name, convertLetArguments(let, converting));
+  vars.store(head.name, convertLetArguments(let, converting));
 }
 
 }  // namespace velto

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "values/rin.hpp"
@@ -46,8 +47,18 @@ LetExpression splitLetExpression(std::string_view line, std::size_t equals);
 // catches the failure knows which one it was.
 Rin convertLetArguments(const LetExpression& let, std::size_t& converting);
 
+// What the phases before the expression give for a let line: its "=" (as
+// letEquals gives it) and its name with the name's hash (as letName and
+// VarTable::key give them).
+struct LetHead {
+  std::size_t equals{0};
+  VarTable::Key name;
+};
+
 // Runs one trimmed line that begins with "let ": all the phases, then stores
-// the record under the name. A failing line stores nothing.
-void letStatement(VarTable& vars, std::string_view line);
+// the record under the name. A failing line stores nothing. `read` is the
+// line's head when it is known already (see LookAhead): then the phases
+// before the expression are skipped.
+void letStatement(VarTable& vars, std::string_view line, const std::optional<LetHead>& read = std::nullopt);
 
 }  // namespace velto

@@ -17,20 +17,47 @@ std::optional<UpcomingName> upcomingName(std::string_view upcoming) {
     const std::string_view declaration = head.substr(letKeyword.size());
     const std::size_t equals = declaration.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    return UpcomingName{trim(declaration.substr(0, equals)), false};
+    return UpcomingName{trim(declaration.substr(0, equals)), false, head.data(), declaration.data() + equals};
   }
   if (head.starts_with(textOpen)) {
     const std::string_view arguments = head.substr(textOpen.size());
     const std::size_t comma = arguments.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
-    return UpcomingName{arguments.substr(0, comma), true};
+    return UpcomingName{arguments.substr(0, comma), true, head.data(), arguments.data() + comma};
   }
   return std::nullopt;
 }
 
-void LookAhead::operator()(const VarTable& vars, ScriptFile& script) {
-  // A small table is in the cache anyway.
-  if (!vars.outgrewCaches()) return;
+void LetHeadsAhead::next() {
+  call_ = call_ + 1 == read_.size() ? 0 : call_ + 1;
+  read_[call_].start = nullptr;
+}
+
+void LetHeadsAhead::keep(const UpcomingName& let, std::uint64_t hash, const ScriptFile& script) {
+  read_[call_] = {let.start, let.end, {let.name, hash}, script.fills()};
+}
+
+std::optional<LetHead> LetHeadsAhead::of(std::string_view trimmed, const ScriptFile& script) const {
+  const char* end = trimmed.data() + trimmed.size();
+  for (const Read& read : read_) {
+    if (read.start == trimmed.data() && read.fill == script.fills() && read.equals < end) {
+      return LetHead{static_cast<std::size_t>(read.equals - read.start), read.name};
+    }
+  }
+  return std::nullopt;
+}
+
+// Both out of the loop over the lines, which takes them on some lines only,
+// and the let statement inlined into runLet: inlined into the loop, the
+// read-ahead's body and the check for a head cost the render workload 1.1%
+// to 2.4% under the three layouts of bench/against-layouts (31 pairs each),
+// lines on which neither runs, and with the let statement inlined there
+// too, 1,000,000 let lines over 1,000 names took 1.033x (41 pairs).
+[[gnu::noinline]] void LookAhead::runLet(VarTable& vars, std::string_view trimmed, const ScriptFile& script) const {
+  letStatement(vars, trimmed, lets_.of(trimmed, script));
+}
+
+[[gnu::noinline]] void LookAhead::readAhead(const VarTable& vars, ScriptFile& script) {
   // A text line looks its name up as it starts, so its entry, which only
   // its slot can name, is asked for a line early, the slot a line before
   // that. Against the slot alone (31 pairs): 1,000,000 text lines over
@@ -54,9 +81,11 @@ void LookAhead::operator()(const VarTable& vars, ScriptFile& script) {
   // render workload no different. Text lines as well as let lines, against
   // let lines alone (31 pairs): 1,000,000 text lines over 100,000 names
   // drawn at random 0.749x, over 1,000,000 names 0.760x.
+  lets_.next();
   if (const auto upcoming = upcomingName(script.afterNextLine())) {
     const std::uint64_t hash = vars.prefetch(upcoming->name);
     if (upcoming->text || vars.redefining()) nextEntry_ = hash;
+    if (!upcoming->text) lets_.keep(*upcoming, hash, script);
   }
 }
 

@@ -15,13 +15,17 @@ namespace velto {
 
 void unknownStatement(std::string_view trimmed) { statementError("Unknown statement: ", trimmed, 0); }
 
-void executeLine(VarTable& vars, std::string_view trimmed) {
+namespace {
+
+// Runs a trimmed line's statement, a let line's with `runLet`.
+template <class RunLet>
+void runStatement(VarTable& vars, std::string_view trimmed, RunLet runLet) {
   switch (classifyLine(trimmed)) {
     case LineKind::blank:
     case LineKind::comment:
       return;
     case LineKind::let:
-      letStatement(vars, trimmed);
+      runLet(trimmed);
       return;
     case LineKind::text:
       textStatement(vars, trimmed);
@@ -29,6 +33,12 @@ void executeLine(VarTable& vars, std::string_view trimmed) {
     case LineKind::unknown:
       unknownStatement(trimmed);
   }
+}
+
+}  // namespace
+
+void executeLine(VarTable& vars, std::string_view trimmed) {
+  runStatement(vars, trimmed, [&vars](std::string_view let) { letStatement(vars, let); });
 }
 
 namespace {
@@ -70,7 +80,15 @@ void parseFile(VarTable& vars, std::string_view path) {
     // Three lines against two: 1.003x-1.049x.
     prefetchUpcomingName(vars, script);
     if (runPlainTextLine(vars, recent, *line)) continue;
-    executeLine(vars, trim(*line));
+    // A let line that the look-ahead read runs with the head it read,
+    // without searching for its "=" or hashing its name again: 52
+    // instructions a line fewer over a million names (callgrind). Against
+    // reading it again, under the three layouts of bench/against-layouts (31
+    // pairs each): 1,000,000 let lines over 100,000 names 0.911x, 0.914x,
+    // 0.893x, over a million 0.963x, 0.952x, 0.954x, 200,000 distinct names
+    // 0.969x, 0.952x, 0.961x; 1,000 and 10,000 names, where nothing is read
+    // ahead, and the render workload no different.
+    runStatement(vars, trim(*line), [&](std::string_view let) { prefetchUpcomingName.runLet(vars, let, script); });
   }
 }
 

@@ -67,6 +67,7 @@ ScriptFile::~ScriptFile() {
 }
 
 bool ScriptFile::refill() {
+  ++fills_;
   start_ = 0;
   end_ = 0;
   if (atEnd_) return false;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -46,6 +47,10 @@ class ScriptFile {
   // reads nothing from the file. The next nextLine then hands that line out
   // without looking for its end again. Valid until the next nextLine.
   std::string_view afterNextLine();
+  // How many times the buffer has been filled. Bytes at one address of it
+  // stay the same until the next fill, so a view into it taken in one fill
+  // still shows them while fills() is unchanged.
+  std::uint64_t fills() const { return fills_; }
 
  private:
   bool refill();
@@ -61,6 +66,7 @@ class ScriptFile {
   // The next line's line feed, once afterNextLine has found it.
   const char* nextLineFeed_{nullptr};
   bool atEnd_{false};
+  std::uint64_t fills_{0};
   // A line longer than what the buffer holds is gathered here. It grows
   // with realloc, which moves a large block by remapping its pages instead
   // of copying them, so a long line costs about its own size in memory.

@@ -47,6 +47,9 @@ TEST(UpcomingName, GuessesTheNameOfTheLetOrTextLineAhead) {
     if (got) {
       EXPECT_EQ(got->name, *c.want);
       EXPECT_EQ(got->text, c.text);
+      EXPECT_EQ(got->start, exact.data() + c.upcoming.find_first_not_of(" \t\n"));
+      EXPECT_EQ(*got->end, c.text ? ',' : '=');
+      EXPECT_LE(got->start + 4, got->end);
     }
   }
 }

@@ -192,6 +192,48 @@ TEST_F(ScriptFileTest, TheLookAheadStoresNothingAndLeavesEveryLineWhole) {
   EXPECT_FALSE(vars.contains("absent"));
 }
 
+// The statement of a let line takes the head the look-ahead read for it
+// only when it is that line's own: never one whose "=" was on a later line,
+// and never across the refills and the gathered long line here.
+TEST_F(ScriptFileTest, TheLookAheadHandsEachLetLineOnlyItsOwnHead) {
+  VarTable vars;
+  for (int i = 0; i < 40000; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
+  ASSERT_TRUE(vars.outgrewCaches());
+  std::string script;
+  for (int i = 0; i < 3000; ++i) {
+    script += "let n" + std::to_string(i) + " = rin(1, 2, 3)\n";
+    if (i % 7 == 0) script += "let no equals " + std::to_string(i) + "\n";  // the next line's "=" is read
+    if (i % 11 == 0) script += "  \t let  spaced " + std::to_string(i) + " \t= rin(0, 0, 0)\r\n";
+    if (i % 13 == 0) script += "\n\n# a comment\ntext(n1, \"x\")\n";
+    if (i % 17 == 0) script += "let " + std::string(100, 'x') + " = rin(0, 0, 0)\n";  // "=" beyond the look
+    if (i == 1500) script += "let long = rin(" + std::string(9000, '1') + ", 0, 0)\n";  // longer than the buffer
+  }
+  std::ofstream(path_, std::ios::binary) << script;
+  ScriptFile file(path_);
+  LookAhead lookAhead;
+  std::size_t letLines = 0;
+  std::size_t handed = 0;
+  while (const auto line = file.nextLine()) {
+    lookAhead(vars, file);
+    const std::string_view trimmed = trim(*line);
+    const auto head = lookAhead.letHead(trimmed, file);
+    if (classifyLine(trimmed) != LineKind::let || trimmed.find('=') == std::string_view::npos) {
+      EXPECT_FALSE(head) << trimmed;
+      continue;
+    }
+    ++letLines;
+    if (!head) continue;
+    ++handed;
+    const std::size_t equals = letEquals(trimmed);
+    const std::string_view name = letName(trimmed, equals);
+    EXPECT_EQ(head->equals, equals) << trimmed;
+    EXPECT_EQ(head->name.name, name) << trimmed;
+    EXPECT_EQ(head->name.hash, vars.key(name).hash) << trimmed;
+  }
+  // All but the lines near a refill and the one beyond the look.
+  EXPECT_GT(handed, letLines * 9 / 10);
+}
+
 #if !defined(_WIN32)
 
 std::atomic<int> interruptions{0};
