@@ -129,19 +129,29 @@ std::string reportedFailure(const Failure& failure) {
   return std::string(last);
 }
 
-std::optional<LineFault> checkLine(VarTable& vars, std::string_view trimmed) {
+namespace {
+
+// The checks of a trimmed line, a let line's with `checkLet`.
+template <class CheckLet>
+std::optional<LineFault> checkStatement(VarTable& vars, std::string_view trimmed, CheckLet checkLet) {
   switch (classifyLine(trimmed)) {
     case LineKind::blank:
     case LineKind::comment:
       return std::nullopt;
     case LineKind::let:
-      return checkLet(vars, trimmed, std::nullopt);
+      return checkLet(trimmed);
     case LineKind::text:
       return checkText(vars, trimmed);
     case LineKind::unknown:
       break;
   }
   return checkUnknown(trimmed);
+}
+
+}  // namespace
+
+std::optional<LineFault> checkLine(VarTable& vars, std::string_view trimmed) {
+  return checkStatement(vars, trimmed, [&vars](std::string_view let) { return checkLet(vars, let, std::nullopt); });
 }
 
 std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
@@ -155,8 +165,10 @@ std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
     prefetchUpcomingName(vars, file);
     if (soundPlainTextLine(vars, recent, *line)) continue;
     const std::string_view trimmed = trim(*line);
-    const auto head = prefetchUpcomingName.letHead(trimmed, file);
-    const std::optional<LineFault> fault = head ? checkLet(vars, trimmed, head) : checkLine(vars, trimmed);
+    // A let line that the look-ahead read is checked with the head it read.
+    const std::optional<LineFault> fault = checkStatement(vars, trimmed, [&](std::string_view let) {
+      return checkLet(vars, let, prefetchUpcomingName.letHead(let, file));
+    });
     if (!fault) continue;
     ++faults;
     // Columns count from 1 in the line as read, the whitespace that
