@@ -47,11 +47,11 @@ std::optional<LetHead> LetHeadsAhead::of(std::string_view trimmed, const ScriptF
   return std::nullopt;
 }
 
-// Both out of the loop over the lines, which takes them on some lines only,
-// and the let statement inlined into runLet: inlined into the loop, the
-// read-ahead's body and the check for a head cost the render workload 1.1%
-// to 2.4% under the three layouts of bench/against-layouts (31 pairs each),
-// lines on which neither runs, and with the let statement inlined there
+// Both kept out of the loop over the lines, which calls them on some lines
+// only, with the let statement inlined into runLet. Inlined into the loop,
+// the read-ahead's body and the check for a head cost the render workload
+// 1.1% to 2.4% under the three layouts of bench/against-layouts (31 pairs
+// each), though neither runs there; with the let statement inlined there
 // too, 1,000,000 let lines over 1,000 names took 1.033x (41 pairs).
 [[gnu::noinline]] void LookAhead::runLet(VarTable& vars, std::string_view trimmed, const ScriptFile& script) const {
   letStatement(vars, trimmed, lets_.of(trimmed, script));

@@ -63,6 +63,7 @@ class LetHeadsAhead {
   std::size_t call_{0};
 };
 
+// The look-ahead of one loop over a script's lines.
 class LookAhead {
  public:
   // Called once for each line a loop takes from `script`, before running
