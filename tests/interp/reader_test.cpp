@@ -230,7 +230,7 @@ TEST_F(ScriptFileTest, TheLookAheadHandsEachLetLineOnlyItsOwnHead) {
     EXPECT_EQ(head->name.name, name) << trimmed;
     EXPECT_EQ(head->name.hash, vars.key(name).hash) << trimmed;
   }
-  // All but the lines near a refill and the one beyond the look.
+  // All but the lines near a refill and those whose "=" lies beyond the look.
   EXPECT_GT(handed, letLines * 9 / 10);
 }
 
