@@ -86,12 +86,16 @@ std::string_view VarTable::nameOf(const Entry& entry) {
 
 // Entry n is number n + firstEntryBlock counted from the start of block 0,
 // whose size is firstEntryBlock: its top bit names the block, the rest is
-// the place in it.
+// the place in it. The block's origin (where its count would start) turns
+// that place into an address with one add: a redefinition waits on this
+// between its slot and its entry. Against the block's own address, 8
+// instructions a let line fewer (callgrind); 1,000,000 let lines over 1,000
+// names 0.982x, 0.983x, 0.985x under the three layouts of
+// bench/against-layouts (31 pairs each), the larger tables 0.987x-0.998x.
 VarTable::Entry& VarTable::entry(std::uint64_t number) const {
   const std::uint64_t counted = number + firstEntryBlock;
   const auto block = static_cast<int>(std::bit_width(counted)) - 1 - firstEntryBlockBits;
-  const std::uint64_t place = counted - (std::uint64_t{firstEntryBlock} << block);
-  return entryBlocks_[static_cast<std::size_t>(block)].as<Entry>()[place];
+  return *reinterpret_cast<Entry*>(entryOrigins_[static_cast<std::size_t>(block)] + counted * sizeof(Entry));
 }
 
 // The slot that holds the name, or the free slot that ends its probe
@@ -153,7 +157,10 @@ VarTable::Entry& VarTable::addEntry(std::string_view name) {
   // (A power of two; has_single_bit would call a library popcount here.)
   if ((counted & (counted - 1)) == 0) {
     const auto block = static_cast<int>(std::bit_width(counted)) - 1 - firstEntryBlockBits;
-    entryBlocks_[static_cast<std::size_t>(block)] = ZeroedBlock((firstEntryBlock << block) * sizeof(Entry));
+    ZeroedBlock& added = entryBlocks_[static_cast<std::size_t>(block)];
+    added = ZeroedBlock((firstEntryBlock << block) * sizeof(Entry));
+    entryOrigins_[static_cast<std::size_t>(block)] =
+        reinterpret_cast<std::uintptr_t>(added.as<Entry>()) - (firstEntryBlock << block) * sizeof(Entry);
   }
   Entry& added = entry(count_);
   if (name.size() <= inlineNameSize) {
@@ -224,6 +231,7 @@ void VarTable::release() {
   count_ = 0;
   lastStoreReplaced_ = false;
   for (ZeroedBlock& block : entryBlocks_) block = ZeroedBlock();
+  entryOrigins_.fill(0);
   std::vector<ZeroedBlock>().swap(nameBlocks_);
   nameBlockSize_ = 0;
   blockFree_ = nullptr;

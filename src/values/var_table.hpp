@@ -133,6 +133,9 @@ class VarTable {
   static constexpr int firstEntryBlockBits = 6;
   static constexpr std::size_t firstEntryBlock = std::size_t{1} << firstEntryBlockBits;
   std::array<ZeroedBlock, 31 - firstEntryBlockBits> entryBlocks_;
+  // Each block's origin: its address less (its first entry's count) times
+  // the size of an entry, so that entry() adds count times size to it.
+  std::array<std::uintptr_t, 31 - firstEntryBlockBits> entryOrigins_{};
   static_assert(maxNames == firstEntryBlock * ((std::size_t{1} << (31 - firstEntryBlockBits)) - 1));
 
   // The bytes of every long name, packed into blocks that are never moved.
