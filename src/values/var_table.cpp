@@ -136,7 +136,6 @@ void VarTable::store(const Key& key, const Rin& record) {
   // half full, since every byte of them must come from memory.
   const std::size_t fill = capacity_ < cachedSlots ? 4 : 2;
   if (fill * (count_ + 1) > capacity_) {
-    if (count_ == maxNames) outOfMemory();
     grow();
     at = probe(key);
   }
@@ -153,14 +152,18 @@ Rin VarTable::lookup(std::string_view name) const {
 }
 
 VarTable::Entry& VarTable::addEntry(std::string_view name) {
+  // Checked here, where the entry's block is chosen, rather than before the
+  // index grows: an index of 2^32 slots needs no growing at maxNames names,
+  // and entry block 25, which the name after them would open, does not exist.
+  if (count_ >= maxNames) outOfMemory();
   const std::uint64_t counted = count_ + firstEntryBlock;
   // (A power of two; has_single_bit would call a library popcount here.)
   if ((counted & (counted - 1)) == 0) {
     const auto block = static_cast<int>(std::bit_width(counted)) - 1 - firstEntryBlockBits;
-    ZeroedBlock& added = entryBlocks_[static_cast<std::size_t>(block)];
-    added = ZeroedBlock((firstEntryBlock << block) * sizeof(Entry));
+    ZeroedBlock& fresh = entryBlocks_[static_cast<std::size_t>(block)];
+    fresh = ZeroedBlock((firstEntryBlock << block) * sizeof(Entry));
     entryOrigins_[static_cast<std::size_t>(block)] =
-        reinterpret_cast<std::uintptr_t>(added.as<Entry>()) - (firstEntryBlock << block) * sizeof(Entry);
+        reinterpret_cast<std::uintptr_t>(fresh.as<Entry>()) - (firstEntryBlock << block) * sizeof(Entry);
   }
   Entry& added = entry(count_);
   if (name.size() <= inlineNameSize) {
