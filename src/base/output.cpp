@@ -106,14 +106,18 @@ char* appendPiece(char* to, std::string_view piece) {
   if (!writePieces(standardOutput, {line.begin(), end + 1})) endBrokenLine(standardOutput);
 }
 
-// The body of echo, also inlined into echoAfterEmptyLines.
+// The body of echo.
 [[gnu::always_inline]] inline void echoLine(std::initializer_list<std::string_view> pieces) {
   const EchoGuard guard;
   char* end = lineBuffer.data();
   // One byte stays free for the line feed.
   std::size_t room = lineBufferSize - lineFeed.size();
   for (const std::string_view piece : pieces) {
-    if (piece.size() > room) return echoLongLine(pieces);
+    if (piece.size() > room) {
+      // The pieces copied so far took the place of kept spaces.
+      bufferedSpaces = 0;
+      return echoLongLine(pieces);
+    }
     end = appendPiece(end, piece);
     room -= piece.size();
   }

@@ -67,6 +67,35 @@ TEST(Echo, WritesLinesAroundTheBufferSizeWholeInOneWrite) {
   }
 }
 
+// The echo buffer keeps the spaces of the last indented line, so that the
+// next one writes only those missing. A line too long for the buffer, whose
+// first pieces were copied over those spaces before its size showed, must
+// leave none of its bytes in a later line's indentation.
+TEST(Echo, AnIndentedLineAfterALineTooLongForTheBufferStartsWithSpaces) {
+  const ShortPiece marker{{'-', ' '}, 2};
+  const std::string tooLong(70000, 'x');
+  const std::string want =
+      std::string(60, ' ') + "- first\n" + "ab" + tooLong + "\n" + std::string(40, ' ') + "- second\n";
+#if defined(_WIN32)
+  test_support::StandardOutputFile output;
+#else
+  test_support::StandardOutputWrites output;
+#endif
+  ASSERT_TRUE(output.ready());
+  echoIndented(0, 60, marker, "first");
+  echo({"ab", tooLong});
+  echoIndented(0, 40, marker, "second");
+#if defined(_WIN32)
+  const std::string got = output.written();
+#else
+  std::string got;
+  for (const std::string& write : output.writes()) got += write;
+#endif
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want);
+  EXPECT_EQ(got.substr(got.size() - 49), std::string(40, ' ') + "- second\n");
+}
+
 TEST(QuitDeathTest, WritesTheMessageUpToItsFirstNulAndALineFeed) {
   EXPECT_EXIT(quit("Unknown statement: bo\0gus"s, 1), ExitedWithCode(1), Eq("Unknown statement: bo\n"));
   EXPECT_EXIT(quit("whole", 1), ExitedWithCode(1), Eq("whole\n"));
