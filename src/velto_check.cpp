@@ -98,7 +98,9 @@ int runChecker() {
     }
     if (argument.size() > 1 && argument.front() == '-') usageError("unknown option: ", argument);
   }
-  if (count - (doubleDash <= count ? 1 : 0) == 0) usageError("no FILE given", "");
+  // (A process started with no arguments at all, not even its name, has a
+  // count of -1: it names no file either.)
+  if (count - (doubleDash <= count ? 1 : 0) <= 0) usageError("no FILE given", "");
 
   int status = clean;
   for (std::int64_t index = 1; index <= count; ++index) {
