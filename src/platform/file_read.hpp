@@ -14,7 +14,9 @@ namespace velto {
 int openFileForReading(std::string_view path);
 
 // Reads up to `size` bytes into `bytes`: how many were read (0 at the end of
-// the file), or minus the error number. An interrupted read gives -EINTR.
+// the file), or minus the error number. An interrupted read gives -EINTR. A
+// descriptor in non-blocking mode with nothing to read yet is waited on
+// (POSIX), so that its reader sees no EAGAIN.
 std::int64_t readFile(int fd, char* bytes, std::size_t size);
 
 void closeFile(int fd);

@@ -7,11 +7,13 @@ usage: checker_cases.py --checker "COMMAND PREFIX" --version VERSION [--windows]
 """
 
 import argparse
+import fcntl
 import os
 import shlex
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -171,6 +173,33 @@ class Files(Folder):
         self.check(["-", bad], 1, b"<stdin>:2:1: Unknown statement: also\nbad.vlq:1:1: Unknown statement: bogus\n",
                    stdin=b"# first\nalso\n")
         self.check(["-"], 0, stdin=b'let a = rin(0, 0, 0)\r\ntext(a, "x")\r\n')
+
+    def test_standard_input_in_non_blocking_mode(self):
+        # A parent may hand its standard input over in non-blocking mode: the
+        # checker waits for lines that have not arrived yet, without spinning,
+        # instead of failing the read that finds none.
+        if WINDOWS:
+            self.skipTest("non-blocking descriptors are a POSIX matter")
+        read_end, write_end = os.pipe()
+        fcntl.fcntl(read_end, fcntl.F_SETFL, fcntl.fcntl(read_end, fcntl.F_GETFL) | os.O_NONBLOCK)
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            child = subprocess.Popen(CHECKER + ["-"], stdin=read_end, stdout=out, stderr=err, cwd=self.folder)
+            os.close(read_end)
+            try:
+                for part in (b"# first\n", b"also\n"):
+                    time.sleep(0.5)
+                    os.write(write_end, part)
+            except BrokenPipeError:
+                pass  # the checker gave up: its status and message tell how
+            os.close(write_end)
+            _, wait_status, usage = os.wait4(child.pid, 0)
+            child.returncode = os.waitstatus_to_exitcode(wait_status)
+            out.seek(0)
+            err.seek(0)
+            self.assertEqual((child.returncode, out.read(), err.read()),
+                             (1, b"<stdin>:2:1: Unknown statement: also\n", b""))
+        # Spinning on the refused reads would burn about the whole second.
+        self.assertLess(usage.ru_utime + usage.ru_stime, 0.3)
 
     def test_file_that_cannot_be_read(self):
         bad = self.script("bad.vlq", b"bogus\n")

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace velto {
@@ -14,9 +15,30 @@ int openFileForReading(std::string_view path) {
   return open(terminated.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+namespace {
+
+// A parent may hand over standard input in non-blocking mode (the checker
+// reads it): a read it refuses because nothing has arrived yet (EAGAIN) waits
+// for bytes instead, in poll, without spinning. False when poll fails.
+bool waitUntilReadable(int fd) {
+  pollfd stream{fd, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&stream, 1, -1);
+    if (ready > 0) return true;  // bytes, the end, or an error the read then reports
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
 std::int64_t readFile(int fd, char* bytes, std::size_t size) {
-  const ssize_t got = read(fd, bytes, size);
-  return got < 0 ? -errno : got;
+  for (;;) {
+    const ssize_t got = read(fd, bytes, size);
+    if (got >= 0) return got;
+    const int error = errno;
+    if ((error == EAGAIN || error == EWOULDBLOCK) && waitUntilReadable(fd)) continue;
+    return -error;
+  }
 }
 
 void closeFile(int fd) { close(fd); }
