@@ -11,8 +11,11 @@ trap 'rm -rf "$scratch"' EXIT
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
 package=$(ls "$scratch"/out/*.deb)
 status=0
-lintian --pedantic --display-info --fail-on error,warning "$package" > "$scratch/report" 2>"$scratch/errors" \
-  || status=$?
+# lintian leaves a file of its own in the temporary folder on every run; it
+# goes with the scratch folder.
+mkdir "$scratch/tmp"
+TMPDIR="$scratch/tmp" lintian --pedantic --display-info --fail-on error,warning "$package" > "$scratch/report" \
+  2>"$scratch/errors" || status=$?
 cat "$scratch/report"
 if grep -E '^[EW]: ' "$scratch/report" >/dev/null; then
   echo "lintian reports errors or warnings for $(basename "$package")"
