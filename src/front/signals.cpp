@@ -52,6 +52,9 @@ void installSignalHandlers() {
   for (const HandledSignal& handled : handledSignals) {
     installSignalHandler(handled.number, signalHandler, handledNumbers);
   }
+  // Not a handled signal: no message and the system's status, but the exit
+  // procedures run, so that the console gets its code pages back.
+  endConsoleBreaksThrough(exitProcessFromSignal);
 }
 
 }  // namespace velto

@@ -15,7 +15,9 @@ std::string_view signalMessage(int signal);
 [[noreturn]] void signalHandler(int signal);
 
 // Installs signalHandler for SIGINT, SIGSEGV, SIGABRT, SIGFPE and SIGILL, in
-// this order. Every other signal keeps its default action.
+// this order. Every other signal keeps its default action; a console's
+// Ctrl+Break (Windows) keeps the system's ending and status too, but takes
+// the exit path to it.
 void installSignalHandlers();
 
 }  // namespace velto

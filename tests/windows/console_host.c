@@ -2,10 +2,16 @@
    starts a program in the same console, and once it has ended reports its
    exit status, the code pages it left behind and those seen while it ran.
 
-   Usage: console_host [--output FILE] OUTPUT_CP INPUT_CP PROGRAM [ARGUMENT...]
+   Usage: console_host [--output FILE] [--break-on FILE] OUTPUT_CP INPUT_CP PROGRAM [ARGUMENT...]
 
    With --output the program's standard output goes to FILE instead of the
    console, byte for byte; its input and standard error stay the console's.
+   With --break-on the program gets a Ctrl+Break once FILE exists, the way
+   the system delivers one: a thread of the program's own started at
+   CtrlRoutine. (A pseudo-terminal has no key for it, and wine's console
+   refuses GenerateConsoleCtrlEvent for it.) Should that fail, a line
+   "console_host: cannot send Ctrl+Break (error N)" comes before the exit
+   line.
 
    Writes "console_host: pages OUT IN" once the pages are set (as read back),
    then, after the program has ended, one line
@@ -60,6 +66,20 @@ static void appendArgument(wchar_t* line, size_t* at, const wchar_t* argument) {
   *at = i;
 }
 
+/* The system's own modules lie at the same address in every process, so the
+   routine found here is the program's too. Returns 0 or the error. */
+static DWORD sendCtrlBreak(HANDLE process) {
+  const HMODULE module = GetModuleHandleW(L"kernelbase.dll");
+  FARPROC routine = module != NULL ? GetProcAddress(module, "CtrlRoutine") : NULL;
+  if (routine == NULL) return GetLastError();
+  LPTHREAD_START_ROUTINE start;
+  memcpy(&start, &routine, sizeof start);
+  HANDLE thread = CreateRemoteThread(process, NULL, 0, start, (void*)(ULONG_PTR)CTRL_BREAK_EVENT, 0, NULL);
+  if (thread == NULL) return GetLastError();
+  CloseHandle(thread);
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   const wchar_t* outputFile = NULL;
   if (argc > 2 && wcscmp(argv[1], L"--output") == 0) {
@@ -67,8 +87,14 @@ int wmain(int argc, wchar_t** argv) {
     argc -= 2;
     argv += 2;
   }
+  const wchar_t* breakFile = NULL;
+  if (argc > 2 && wcscmp(argv[1], L"--break-on") == 0) {
+    breakFile = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 4) {
-    report("Usage: console_host [--output FILE] OUTPUT_CP INPUT_CP PROGRAM [ARGUMENT...]\r\n");
+    report("Usage: console_host [--output FILE] [--break-on FILE] OUTPUT_CP INPUT_CP PROGRAM [ARGUMENT...]\r\n");
     return 2;
   }
   SetConsoleCtrlHandler(ignoreInterrupts, TRUE);
@@ -122,11 +148,16 @@ int wmain(int argc, wchar_t** argv) {
 
   UINT seen[maxSeen][2];
   int seenCount = 0;
+  DWORD breakError = 0;
   for (;;) {
     const DWORD waited = WaitForSingleObject(process.hProcess, 1);
     const UINT output = GetConsoleOutputCP();
     const UINT input = GetConsoleCP();
     if (waited != WAIT_TIMEOUT) break;
+    if (breakFile != NULL && GetFileAttributesW(breakFile) != INVALID_FILE_ATTRIBUTES) {
+      breakFile = NULL;
+      breakError = sendCtrlBreak(process.hProcess);
+    }
     if (seenCount < maxSeen && (seenCount == 0 || seen[seenCount - 1][0] != output || seen[seenCount - 1][1] != input)) {
       seen[seenCount][0] = output;
       seen[seenCount][1] = input;
@@ -139,6 +170,10 @@ int wmain(int argc, wchar_t** argv) {
   CloseHandle(process.hProcess);
   if (outputHandle != INVALID_HANDLE_VALUE) CloseHandle(outputHandle);
   free(line);
+  if (breakError != 0) {
+    snprintf(text, sizeof text, "console_host: cannot send Ctrl+Break (error %lu)\r\n", breakError);
+    report(text);
+  }
 
   int length = snprintf(text, sizeof text, "console_host: exit %lu pages %u %u seen", status, GetConsoleOutputCP(),
                         GetConsoleCP());

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Show that velto.exe behaves in a real Windows console: the code pages it
 switches to UTF-8 for the run are back at every ending, its markers show as
-the characters they are, and a Ctrl-C typed at the console ends the run with
-its message.
+the characters they are, a Ctrl-C typed at the console ends the run with its
+message, and a Ctrl+Break ends it as it ends any console program, but with
+the pages back.
 
 wine started in a pseudo-terminal gives its programs a real console with code
 pages and Ctrl-C. console_host.exe (built beside velto.exe) sets the console's
@@ -51,12 +52,14 @@ class Ending:
 class ConsoleRun:
     """velto.exe with the given arguments, under console_host in a new console."""
 
-    def __init__(self, test, output_cp, input_cp, arguments, folder, output_file=None):
+    def __init__(self, test, output_cp, input_cp, arguments, folder, output_file=None, break_file=None):
         self.test = test
         self.start_line = f"console_host: pages {output_cp} {input_cp}"
         self.output_file = output_file
-        redirect = ["--output", output_file.name] if output_file else []
-        argv = shlex.split(WINE) + [HOST] + redirect + [str(output_cp), str(input_cp), VELTO] + arguments
+        self.break_file = break_file
+        options = ["--output", output_file.name] if output_file else []
+        options += ["--break-on", break_file.name] if break_file else []
+        argv = shlex.split(WINE) + [HOST] + options + [str(output_cp), str(input_cp), VELTO] + arguments
         # Ctrl+Z goes to the console as the key it is on Windows. A Ctrl-C
         # stays the pseudo-terminal's interrupt, which wine hands to each
         # program of the console as a console Ctrl-C, on a thread of its own.
@@ -79,6 +82,10 @@ class ConsoleRun:
 
     def type(self, keys):
         self.terminal.type(keys)
+
+    def send_ctrl_break(self):
+        """Has the host send a Ctrl+Break to the console's processes."""
+        self.break_file.touch()
 
     def wait_for_output(self, want):
         """Waits until velto's standard output (sent to a file) holds exactly `want`."""
@@ -114,8 +121,8 @@ class ConsoleTest(unittest.TestCase):
         Path(self.folder.name, name).write_bytes(content)
         return name
 
-    def run_in_console(self, output_cp, input_cp, arguments, output_file=None):
-        return ConsoleRun(self, output_cp, input_cp, arguments, self.folder.name, output_file)
+    def run_in_console(self, output_cp, input_cp, arguments, output_file=None, break_file=None):
+        return ConsoleRun(self, output_cp, input_cp, arguments, self.folder.name, output_file, break_file)
 
 
 class CodePagesAtEveryEnding(ConsoleTest):
@@ -152,13 +159,18 @@ class InterruptAndPages(ConsoleTest):
     """Runs that wait for console input, so that the pages during the run are
     seen too; each ends with a Ctrl-C typed at the console."""
 
-    def interrupted_run(self, output_cp, input_cp):
-        run = self.run_in_console(output_cp, input_cp, ["CON"])
+    def waiting_run(self, output_cp, input_cp, break_file=None):
+        """A run that has printed a line and waits for the next."""
+        run = self.run_in_console(output_cp, input_cp, ["CON"], break_file=break_file)
         run.started()
         run.reading()
         run.type(b"let a = rin(0, 1.0, 1)\r")
         run.type(b'text(a, "x")\r')
         run.wait_for_line(MARKER_LINES[0])
+        return run
+
+    def interrupted_run(self, output_cp, input_cp):
+        run = self.waiting_run(output_cp, input_cp)
         run.type(b"\x03")
         ending = run.finish()
         self.assertEqual(ending.status, 1, ending.shown)
@@ -179,6 +191,18 @@ class InterruptAndPages(ConsoleTest):
         self.assertEqual(ending.pages, (65001, 852), ending.shown)
         self.assertIn((65001, 65001), ending.seen, ending.shown)
         self.assertEqual({output for output, _ in ending.seen}, {65001}, ending.shown)
+
+    def test_ctrl_break_ends_the_run_as_the_system_does_with_both_pages_back(self):
+        # Ctrl+Break is no signal velto handles: no message, and the status
+        # the system gives a console program it ends (STATUS_CONTROL_C_EXIT).
+        run = self.waiting_run(850, 850, Path(self.folder.name, "break"))
+        run.send_ctrl_break()
+        ending = run.finish()
+        self.assertFalse([line for line in ending.lines if line.startswith("console_host: cannot")], ending.shown)
+        self.assertEqual(ending.status, 0xC000013A, ending.shown)
+        self.assertEqual(ending.pages, (850, 850), ending.shown)
+        self.assertIn((65001, 65001), ending.seen, ending.shown)
+        self.assertNotIn("SIGINT: Interrupted by Ctrl-C.", ending.lines, ending.shown)
 
 
 class ConsoleAsScript(ConsoleTest):

@@ -13,6 +13,10 @@ void installSignalHandler(int signal, SignalHandler handler, std::span<const int
   sigaction(signal, &action, nullptr);
 }
 
+// A terminal has no code pages for a run to give back: its other keys keep
+// their signals' default actions.
+void endConsoleBreaksThrough(ConsoleBreakEnding) {}
+
 void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace velto
