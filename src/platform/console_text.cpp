@@ -21,7 +21,7 @@ ConsoleLines::Taken ConsoleLines::take(std::u16string_view read) {
   // The CR and the LF of one Enter may come in two reads: the test is made on
   // the open line, not on this read alone.
   if (open_.size() >= 2 && open_[open_.size() - 2] == u'\r' && open_.back() == u'\n') {
-    open_.resize(open_.size() - 2);
+    open_.erase(open_.size() - 2);
     return close(Taken::line);
   }
   return Taken::openLine;
