@@ -27,3 +27,6 @@ else()
   set(velto_man_destination "${CMAKE_INSTALL_PREFIX}/${VELTO_MAN_DIR}")
 endif()
 file(INSTALL DESTINATION "${velto_man_destination}" TYPE FILE FILES "${velto_man_page}.gz")
+# Nothing stays behind: an install run as root must leave no folder in the
+# build tree that its owner cannot remove.
+file(REMOVE_RECURSE "${VELTO_MAN_WORK_DIR}/${velto_man_destination_key}")

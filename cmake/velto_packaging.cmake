@@ -80,6 +80,9 @@ function(velto_install_man_page source)
   configure_file("${source}" "${PROJECT_BINARY_DIR}/man/${name}" @ONLY)
   set_property(GLOBAL APPEND PROPERTY VELTO_MAN_PAGES "${PROJECT_BINARY_DIR}/man/${name}")
 
+  # Made now, by the build's owner: an install run as root then makes only
+  # its own folder inside, and removes it.
+  file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/man/installed")
   install(CODE "
     set(VELTO_MAN_SOURCE \"${source}\")
     set(VELTO_MAN_WORK_DIR \"${PROJECT_BINARY_DIR}/man/installed\")

@@ -89,6 +89,8 @@ for file in vim/vimfiles/ftdetect/velto.vim vim/vimfiles/syntax/velto.vim vim/vi
             velto/vscode/syntaxes/velto.tmLanguage.json velto/vscode/language-configuration.json; do
   test -f "$root/usr/share/$file" || fail "the package lacks /usr/share/$file"
 done
+grep -F "\"version\": \"$version\"," "$root/usr/share/velto/vscode/package.json" >/dev/null \
+  || fail "the VS Code extension's manifest does not carry version $version"
 
 # The installed checker finds the tour clean, and a faulty line where it is.
 checker="$root/usr/bin/velto-check"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders every man page that the build made (BUILD_DIR/man/NAME.SECTION)
-# and fails on any groff warning, on a placeholder left unfilled, and on a
-# header that does not carry the project's version.
+# for UTF-8 and for ASCII and fails on any groff warning, on a placeholder
+# left unfilled, and on a header that does not carry the project's version.
 # usage: check_man_pages.sh BUILD_DIR VERSION
 set -euo pipefail
 build_dir=$1
@@ -16,12 +16,16 @@ fi
 status=0
 for page in "${pages[@]}"; do
   name=$(basename "$page")
-  warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || true
-  if [[ -n "$warnings" ]]; then
-    echo "$name: groff warns:"
-    echo "$warnings"
-    status=1
-  fi
+  # A UTF-8 terminal, and one with ASCII only (man in the C locale), where a
+  # character without a glyph would drop out of the page.
+  for device in utf8 ascii; do
+    warnings=$(groff -man -T"$device" -ww -z "$page" 2>&1) || true
+    if [[ -n "$warnings" ]]; then
+      echo "$name: groff warns (-T$device):"
+      echo "$warnings"
+      status=1
+    fi
+  done
   if grep -n '@[A-Z_]*@' "$page"; then
     echo "$name: placeholders left unfilled (above)"
     status=1
