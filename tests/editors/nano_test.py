@@ -61,7 +61,7 @@ def rules(text: str):
     """The color rules of a nanorc as (color, [regex]): a regex runs from a
     quote to the next quote that a blank or the line's end follows."""
     found = []
-    for line in text.splitlines():
+    for line in text.split("\n"):  # as nano reads them: VT, FF and CR stay in the line
         words = line.split(None, 2)
         if len(words) < 3 or words[0] != "color":
             continue
@@ -98,7 +98,7 @@ class NanoRc(unittest.TestCase):
     def setUpClass(cls):
         # nano runs in the user's UTF-8 locale; so do its regexes here.
         locale.setlocale(locale.LC_ALL, "C.UTF-8")
-        cls.text = NANORC.read_text(encoding="utf-8")
+        cls.text = NANORC.read_bytes().decode("utf-8")  # CR bytes in its patterns stay
         cls.compiled = [(color, [Regex(p) for p in patterns]) for color, patterns in rules(cls.text)]
 
     def test_file_type(self):

@@ -95,10 +95,23 @@ function s:Examples(folder) abort
   endfor
 endfunction
 
+" Vim hides a script's byte order mark (it sets 'bomb'); velto takes it as
+" part of the first line, which is then no statement.
+function s:ByteOrderMark() abort
+  let file = tempname() . '.vlq'
+  call writefile(["\xef\xbb\xbflet a = rin(0, 0, 0)", 'let b = rin(0, 0, 0)'], file, 'b')
+  execute 'edit ' . fnameescape(file)
+  call s:Equal(&l:bomb, 1, 'Vim reads the byte order mark as such')
+  call s:Equal(s:RolesOf(1, len(getline(1))), 'error', 'the first line after a byte order mark')
+  call s:Equal(s:Role(2, 1), 'keyword', 'the line after it')
+  bwipeout!
+  call delete(file)
+endfunction
+
 function s:Quickfix() abort
   enew!
   compiler velto
-  call s:Equal(&l:makeprg, 'velto-check %:S', ':compiler velto sets makeprg')
+  call s:Equal(&l:makeprg, 'velto-check -- %:S', ':compiler velto sets makeprg')
   " velto-check's own lines, then one of its messages on standard error.
   let cases = [
         \ ['tour.vlq:3:1: Unknown statement: txet(a, "x")', 'tour.vlq', 3, 1, 'Unknown statement: txet(a, "x")'],
@@ -126,6 +139,7 @@ try
   call s:FileType()
   call s:Cases($VELTO_CASES)
   call s:Examples($VELTO_EXAMPLES)
+  call s:ByteOrderMark()
   call s:Quickfix()
   call add(s:results, 'done')
 catch

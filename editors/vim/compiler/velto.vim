@@ -14,8 +14,9 @@ let s:cpo_save = &cpo
 set cpo&vim
 
 " %:S quotes the file name for the shell, so names with spaces or quotes
-" reach velto-check as one argument.
-CompilerSet makeprg=velto-check\ %:S
+" reach velto-check as one argument; after "--" a name that begins with "-"
+" is a file too, not an option.
+CompilerSet makeprg=velto-check\ --\ %:S
 " A plain %f before ":" matches as little as it can and still leaves
 " ":LINE:COLUMN: " after it, so a drive letter (C:\...), spaces and colons in
 " the path stay part of the file name. Other lines (velto-check's own

@@ -35,8 +35,10 @@ exe 'syn match veltoComment /^' . s:ws . '*\zs#.*/ contains=@Spell'
 " let NAME = rin(SPACING, EMPHASIS, DEPTH)
 exe 'syn match veltoLetNoEquals /^' . s:ws . '*\zslet [^=]\{-}\ze' . s:lineend . '/'
 exe 'syn match veltoLetKeyword /^' . s:ws . '*\zslet\ze [^=]*=/ nextgroup=veltoLetName'
-syn match veltoLetName contained / [^=]*/ nextgroup=veltoLetEquals
+syn match veltoLetName contained / [^=]*/ nextgroup=veltoLetEquals,veltoNoExpression
 syn match veltoLetEquals contained /=/ skipwhite nextgroup=veltoBadExpression,veltoArgumentCount,veltoRin
+" Nothing after the "=": the "=" shows the fault.
+exe 'syn match veltoNoExpression contained /=\ze' . s:lineend . '/'
 exe 'syn match veltoBadExpression contained /' . s:gap . '[^ \t].\{-}\ze' . s:lineend . '/'
 exe 'syn match veltoArgumentCount contained /' . s:gap . 'rin(.*)\ze' . s:lineend . '/'
 exe 'syn match veltoRin contained /' . s:gap . 'rin\ze([^,]*,[^,]*,[^,]*)' . s:lineend . '/ nextgroup=veltoRinOpen'
@@ -68,6 +70,14 @@ exe 'syn match veltoTextEmpty contained /,\ze' . s:ws . '*)' . s:lineend . '/'
 exe 'syn match veltoBadContent contained /' . s:gap . '[^ \t].\{-}\ze' . s:ws . '*)' . s:lineend . '/'
 exe 'syn match veltoString contained /' . s:gap . '".*"\ze' . s:ws . '*)' . s:lineend . '/'
 
+" A byte order mark is no whitespace to velto: in a script that begins with
+" one, the first line is no statement. Vim hides the mark (it sets 'bomb'
+" and leaves the mark out of the line), so that line is shown as a fault
+" here; defined last, this wins over every item that starts with it.
+if &l:bomb
+  syn match veltoUnknown /\%1l.\+/
+endif
+
 hi def link veltoComment Comment
 hi def link veltoLetKeyword Statement
 hi def link veltoTextKeyword Statement
@@ -83,6 +93,7 @@ hi def link veltoString String
 hi def link veltoError Error
 hi def link veltoUnknown veltoError
 hi def link veltoLetNoEquals veltoError
+hi def link veltoNoExpression veltoError
 hi def link veltoBadExpression veltoError
 hi def link veltoArgumentCount veltoError
 hi def link veltoSpacingBad veltoError
