@@ -25,7 +25,7 @@
 namespace velto {
 namespace {
 
-constexpr std::string_view usage = "Usage: velto-check [--help] [--version] FILE...";
+constexpr std::string_view usage = "Usage: velto-check [--help] [--version] [--utf16-columns] FILE...";
 constexpr std::string_view help =
     "Checks velto scripts without running them: every faulty line is reported on\n"
     "standard output as PATH:LINE:COLUMN: MESSAGE, where MESSAGE is what velto\n"
@@ -33,8 +33,9 @@ constexpr std::string_view help =
     "A FILE of - reads standard input (reported as <stdin>); -- takes every later\n"
     "argument as a FILE.\n"
     "\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the version and exit\n"
+    "  --utf16-columns  count COLUMN in UTF-16 units, as VS Code does, not in bytes\n"
     "\n"
     "Exit status: 0 when every file is clean, 1 when a faulty line was reported,\n"
     "2 for a usage error or a file that cannot be read (the others are still checked).";
@@ -57,11 +58,11 @@ void fileTrouble(std::string_view path, std::string_view reason) {
 
 // Checks one FILE argument; a file that cannot be read is reported on
 // standard error and makes the status 2.
-Status checkArgument(const std::string& argument) {
+Status checkArgument(const std::string& argument, ColumnUnit columns) {
   try {
     if (argument == "-") {
       ScriptFile file(ScriptFile::standardInput);
-      return checkScript(file, standardInputName) == 0 ? clean : faulty;
+      return checkScript(file, standardInputName, columns) == 0 ? clean : faulty;
     }
     // velto's own test, so that a directory is no file here either.
     if (!fileExists(argument)) {
@@ -69,7 +70,7 @@ Status checkArgument(const std::string& argument) {
       return trouble;
     }
     ScriptFile file(argument);
-    return checkScript(file, argument) == 0 ? clean : faulty;
+    return checkScript(file, argument, columns) == 0 ? clean : faulty;
   } catch (const Failure& failure) {
     fileTrouble(argument == "-" ? standardInputName : std::string_view(argument), reportedFailure(failure));
     return trouble;
@@ -79,14 +80,24 @@ Status checkArgument(const std::string& argument) {
 int runChecker() {
   const std::int64_t count = paramCount();
   // The options, up to a "--": the first of --help and --version decides
-  // before any file is read, and every other argument that begins with "-"
-  // (but "-" itself) is a usage error.
+  // before any file is read, --utf16-columns holds for every file, and every
+  // other argument that begins with "-" (but "-" itself) is a usage error.
   std::int64_t doubleDash = count + 1;
+  ColumnUnit columns = ColumnUnit::byte;
+  std::int64_t options = 0;
+  const auto isColumnOption = [&doubleDash](std::int64_t index, const std::string& argument) {
+    return index < doubleDash && argument == "--utf16-columns";
+  };
   for (std::int64_t index = 1; index <= count; ++index) {
     const std::string argument = paramStr(index);
     if (argument == "--") {
       doubleDash = index;
       break;
+    }
+    if (isColumnOption(index, argument)) {
+      columns = ColumnUnit::utf16;
+      ++options;
+      continue;
     }
     if (argument == "--help") {
       echo({usage, "\n", help});
@@ -100,11 +111,13 @@ int runChecker() {
   }
   // (A process started with no arguments at all, not even its name, has a
   // count of -1: it names no file either.)
-  if (count - (doubleDash <= count ? 1 : 0) <= 0) usageError("no FILE given", "");
+  if (count - (doubleDash <= count ? 1 : 0) - options <= 0) usageError("no FILE given", "");
 
   int status = clean;
   for (std::int64_t index = 1; index <= count; ++index) {
-    if (index != doubleDash) status = std::max(status, static_cast<int>(checkArgument(paramStr(index))));
+    const std::string argument = paramStr(index);
+    if (index == doubleDash || isColumnOption(index, argument)) continue;
+    status = std::max(status, static_cast<int>(checkArgument(argument, columns)));
   }
   return status;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/output.hpp"
+#include "check/utf16_column.hpp"
 #include "front/report.hpp"
 #include "interp/let_statement.hpp"
 #include "interp/look_ahead.hpp"
@@ -154,7 +155,7 @@ std::optional<LineFault> checkLine(VarTable& vars, std::string_view trimmed) {
   return checkStatement(vars, trimmed, [&vars](std::string_view let) { return checkLet(vars, let, std::nullopt); });
 }
 
-std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
+std::size_t checkScript(ScriptFile& file, std::string_view shownPath, ColumnUnit columns) {
   VarTable vars;
   RecentTextNames recent;
   std::size_t faults = 0;
@@ -173,7 +174,8 @@ std::size_t checkScript(ScriptFile& file, std::string_view shownPath) {
     ++faults;
     // Columns count from 1 in the line as read, the whitespace that
     // trimming removed included.
-    const std::size_t column = offsetIn(*line, trimmed) + fault->offset + 1;
+    const std::size_t offset = offsetIn(*line, trimmed) + fault->offset;
+    const std::size_t column = columns == ColumnUnit::utf16 ? utf16Column(*line, offset) : offset + 1;
     std::array<char, 24> lineDigits{};
     std::array<char, 24> columnDigits{};
     echo({shownPath, ":", decimal(lineDigits, number), ":", decimal(columnDigits, column), ": ", fault->message});

@@ -32,10 +32,14 @@ std::string reportedFailure(const Failure& failure);
 // a fault (and for what the table stores).
 std::optional<LineFault> checkLine(VarTable& vars, std::string_view trimmed);
 
+// What a reported COLUMN counts: bytes, as Vim and most tools count them, or
+// UTF-16 units, as VS Code does.
+enum class ColumnUnit { byte, utf16 };
+
 // Checks every line of `file` with a table of its own and writes one line
 // "shownPath:LINE:COLUMN: MESSAGE" through echo for every faulty line, in
 // line order. Returns the number of faulty lines. A read error raises its
 // "IOError" after the lines before it have been reported.
-std::size_t checkScript(ScriptFile& file, std::string_view shownPath);
+std::size_t checkScript(ScriptFile& file, std::string_view shownPath, ColumnUnit columns = ColumnUnit::byte);
 
 }  // namespace velto

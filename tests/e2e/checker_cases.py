@@ -22,7 +22,7 @@ from program_run import run_on_files
 CHECKER = []
 VERSION = ""
 WINDOWS = False
-USAGE = b"Usage: velto-check [--help] [--version] FILE...\n"
+USAGE = b"Usage: velto-check [--help] [--version] [--utf16-columns] FILE...\n"
 
 # One script, one line per message kind; each line with what velto-check
 # prints about it (None: nothing). Leading blanks and tabs count in the column.
@@ -238,6 +238,7 @@ class CommandLine(Folder):
         self.script("x.vlq", b"bogus\n")
         cases = (
             ([], b"velto-check: no FILE given\n"),
+            (["--utf16-columns"], b"velto-check: no FILE given\n"),
             (["--frobnicate", "x.vlq"], b"velto-check: unknown option: --frobnicate\n"),
             (["x.vlq", "-q"], b"velto-check: unknown option: -q\n"),
         )
@@ -249,6 +250,28 @@ class CommandLine(Folder):
         dashed = self.script("-x.vlq", b"bogus\n")
         self.check(["--", dashed, "--help"], 2, b"-x.vlq:1:1: Unknown statement: bogus\n",
                    b"velto-check: --help: file not found\n")
+
+    def test_utf16_columns(self):
+        # \u00e9 and \u20ac are one unit each, \U0001F600 two; bytes that form
+        # no character one U+FFFD for each piece that could have begun one.
+        script = self.script("wide.vlq", "\n".join((
+            "let \u00e9t\u00e9 = rin(0, x, 0)",
+            'text(\u20ac, "\U0001F600", z)',
+            "let \U0001F600 = rin(0, 0, y)",
+        )).encode() + b"\nlet \xe2\x82\xff = rin(\x80\x80, 0, 0)\n")
+        bytes_out = (b"wide.vlq:1:20: invalid float: x [ValueError]\n"
+                     b'wide.vlq:2:11: Invalid text content syntax: "\xf0\x9f\x98\x80", z\n'
+                     b"wide.vlq:3:22: invalid integer: y [ValueError]\n"
+                     b"wide.vlq:4:15: invalid float: \x80\x80 [ValueError]\n")
+        self.check([script], 1, bytes_out)
+        utf16_out = (b"wide.vlq:1:18: invalid float: x [ValueError]\n"
+                     b'wide.vlq:2:9: Invalid text content syntax: "\xf0\x9f\x98\x80", z\n'
+                     b"wide.vlq:3:20: invalid integer: y [ValueError]\n"
+                     b"wide.vlq:4:14: invalid float: \x80\x80 [ValueError]\n")
+        # Anywhere before a "--", for every file; after it, a file's name.
+        self.check(["--utf16-columns", script], 1, utf16_out)
+        self.check([script, "--utf16-columns"], 1, utf16_out)
+        self.check([script, "--", "--utf16-columns"], 2, bytes_out, b"velto-check: --utf16-columns: file not found\n")
 
     def test_help_and_version(self):
         status, stdout, stderr = run(["--help"])

@@ -1,0 +1,16 @@
+// Columns as editors that keep their text in UTF-16 count them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace velto {
+
+// The 1-based column of the byte at `offset` in `line` for an editor that
+// counts a line in UTF-16 units (VS Code): one more than the units that the
+// characters starting before that byte take, the line decoded as a browser
+// decodes UTF-8, so that bytes that form no character take one U+FFFD for
+// each longest piece that could have begun one.
+std::size_t utf16Column(std::string_view line, std::size_t offset);
+
+}  // namespace velto
