@@ -62,16 +62,18 @@ while read -r link; do
   test -e "$doc/$link" || fail "README.md links to $link, which is not installed beside it"
 done < "$scratch/links"
 
-# The man page names the manual and the examples where the package puts them.
+# The man pages name the manual and the examples where the package puts them.
 man_paths() {
   zcat "$1" | grep -o '/[^ "]*/share/doc/velto/[^ "]*' | sed 's/[.]$//' | sort -u
 }
-man_paths "$root/usr/share/man/man1/velto.1.gz" > "$scratch/man-paths"
-test -s "$scratch/man-paths" || fail "the man page names no installed document"
-while read -r path; do
-  [[ "$path" == /usr/share/doc/velto/* ]] || fail "the package's man page names $path"
-  test -e "$root$path" || fail "the package's man page names $path, which the package lacks"
-done < "$scratch/man-paths"
+for page in velto velto-check; do
+  man_paths "$root/usr/share/man/man1/$page.1.gz" > "$scratch/man-paths"
+  test -s "$scratch/man-paths" || fail "the man page of $page names no installed document"
+  while read -r path; do
+    [[ "$path" == /usr/share/doc/velto/* ]] || fail "the package's man page of $page names $path"
+    test -e "$root$path" || fail "the package's man page of $page names $path, which the package lacks"
+  done < "$scratch/man-paths"
+done
 
 # Installed under another prefix, the man page names that prefix.
 prefix="$scratch/prefix with space"
