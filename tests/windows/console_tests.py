@@ -23,6 +23,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+from program_run import SILENT_START_RETRIES  # noqa: E402
 from terminal import Terminal  # noqa: E402
 
 WINE = None
@@ -59,21 +60,37 @@ class ConsoleRun:
         self.break_file = break_file
         options = ["--output", output_file.name] if output_file else []
         options += ["--break-on", break_file.name] if break_file else []
-        argv = shlex.split(WINE) + [HOST] + options + [str(output_cp), str(input_cp), VELTO] + arguments
+        self.argv = shlex.split(WINE) + [HOST] + options + [str(output_cp), str(input_cp), VELTO] + arguments
+        self.folder = folder
+        self.start()
+
+    def start(self):
         # Ctrl+Z goes to the console as the key it is on Windows. A Ctrl-C
         # stays the pseudo-terminal's interrupt, which wine hands to each
         # program of the console as a console Ctrl-C, on a thread of its own.
-        self.terminal = Terminal(argv, cwd=folder, suspend_key=False)
-        test.addCleanup(self.terminal.close)
+        self.terminal = Terminal(self.argv, cwd=self.folder, suspend_key=False)
+        self.test.addCleanup(self.terminal.close)
 
     def shown(self):
         """The console's screen and the bytes it was drawn from, for failure messages."""
         return f"screen:\n{self.terminal.text()}\nbytes: {bytes(self.terminal.raw)!r}"
 
     def started(self):
-        """Waits until the host has set the pages (and read them back as asked)."""
-        if not self.terminal.wait_for_line(self.start_line, START_TIMEOUT):
-            self.test.fail(f"the console did not start with its pages set\n{self.shown()}")
+        """Waits until the host has set the pages (and read them back as asked).
+        Now and then wine ends a start at once with nothing drawn (see
+        program_run): the host, whose first line comes before it starts velto,
+        has not run then, so such a start is made again, twice at most, and
+        said on standard output."""
+        for attempt in range(SILENT_START_RETRIES + 1):
+            if self.terminal.wait_for_line(self.start_line, START_TIMEOUT):
+                return
+            status = self.terminal.wait(STEP_TIMEOUT)
+            if attempt == SILENT_START_RETRIES or status is None or self.terminal.raw:
+                break
+            print(f"note: wine ended the console host at once with status {status} and nothing drawn; started again",
+                  flush=True)
+            self.start()
+        self.test.fail(f"the console did not start with its pages set\n{self.shown()}")
 
     def reading(self):
         """Waits until velto reads the console, so that what is typed reaches it as typed."""
