@@ -9,8 +9,9 @@ namespace velto {
 // The 1-based column of the byte at `offset` in `line` for an editor that
 // counts a line in UTF-16 units (VS Code): one more than the units that the
 // characters starting before that byte take, the line decoded as a browser
-// decodes UTF-8, so that bytes that form no character take one U+FFFD for
-// each longest piece that could have begun one.
+// decodes UTF-8. Bytes that form no character take one U+FFFD, one unit,
+// for each lead byte with the continuation bytes that fit it, and for every
+// other byte alone.
 std::size_t utf16Column(std::string_view line, std::size_t offset);
 
 }  // namespace velto

@@ -111,7 +111,20 @@ endfunction
 function s:Quickfix() abort
   enew!
   compiler velto
-  call s:Equal(&l:makeprg, 'velto-check -- %:S', ':compiler velto sets makeprg')
+  " :make runs the checker (the build's, first on $PATH) on the file, also
+  " on one whose name would pass for an option.
+  execute 'cd ' . fnameescape($VELTO_SCRATCH)
+  edit -x.vlq
+  call setline(1, ['let a = rin(0, 0, 0)', '  bogus'])
+  write
+  compiler velto
+  silent make!
+  let found = map(getqflist(), {_, e -> [fnamemodify(bufname(e.bufnr), ':t'), e.lnum, e.col, e.text, e.valid]})
+  call s:Equal(found, [['-x.vlq', 2, 3, 'Unknown statement: bogus', 1]], ':make checks a file named -x.vlq')
+  bwipeout!
+  cd -
+  enew!
+  compiler velto
   " velto-check's own lines, then one of its messages on standard error.
   let cases = [
         \ ['tour.vlq:3:1: Unknown statement: txet(a, "x")', 'tour.vlq', 3, 1, 'Unknown statement: txet(a, "x")'],

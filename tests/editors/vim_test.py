@@ -3,7 +3,9 @@
 runtime path and reports its checks. Exits 77 (a skipped test) when there is
 no Vim.
 
-usage: vim_test.py EDITORS_VIM CASES_JSON EXAMPLES_DIR
+usage: vim_test.py EDITORS_VIM CASES_JSON EXAMPLES_DIR VELTO_CHECK
+
+VELTO_CHECK is the built checker, which :make runs from the compiler file.
 """
 
 import os
@@ -17,7 +19,7 @@ SKIPPED = 77
 
 
 def main() -> int:
-    vim_files, cases, examples = (str(Path(a).resolve()) for a in sys.argv[1:4])
+    vim_files, cases, examples, checker = (str(Path(a).resolve()) for a in sys.argv[1:5])
     vim = shutil.which("vim")
     if vim is None:
         print("no vim on PATH: skipped")
@@ -26,7 +28,8 @@ def main() -> int:
     with tempfile.TemporaryDirectory() as scratch:
         result = Path(scratch) / "result"
         environment = dict(os.environ, VELTO_CASES=cases, VELTO_EXAMPLES=examples, VELTO_RESULT=str(result),
-                           HOME=scratch)
+                           VELTO_SCRATCH=scratch, HOME=scratch,
+                           PATH=os.pathsep.join((str(Path(checker).parent), os.environ.get("PATH", ""))))
         # -es: no screen; -u NONE and -i NONE: none of the user's files; the
         # runtime path keeps Vim's own files for the standard groups' links.
         subprocess.run([vim, "-Nu", "NONE", "-i", "NONE", "-es", "--cmd", f"set rtp^={vim_files}",

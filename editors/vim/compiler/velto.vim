@@ -15,8 +15,9 @@ set cpo&vim
 
 " %:S quotes the file name for the shell, so names with spaces or quotes
 " reach velto-check as one argument; after "--" a name that begins with "-"
-" is a file too, not an option.
-CompilerSet makeprg=velto-check\ --\ %:S
+" is a file too, not an option. What :make is given goes before the "--"
+" ($*), so that ":make --utf16-columns" passes an option.
+CompilerSet makeprg=velto-check\ $*\ --\ %:S
 " A plain %f before ":" matches as little as it can and still leaves
 " ":LINE:COLUMN: " after it, so a drive letter (C:\...), spaces and colons in
 " the path stay part of the file name. Other lines (velto-check's own
