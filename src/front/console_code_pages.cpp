@@ -12,17 +12,20 @@ std::uint32_t savedInputCP = 0;
 
 }  // namespace
 
+// Each restoration is registered before its page is set: an interrupt that
+// comes between the two then still gives the page back (and one that comes
+// before the setting sets the page the console has).
 void switchConsoleToUtf8(const ConsoleCodePages& console) {
   savedConsole = &console;
   savedOutputCP = console.outputCodePage();
   savedInputCP = console.inputCodePage();
   if (savedOutputCP != utf8CodePage) {
-    console.setOutputCodePage(utf8CodePage);
     addExitProc(restoreConsoleOutputCP);
+    console.setOutputCodePage(utf8CodePage);
   }
   if (savedInputCP != utf8CodePage) {
-    console.setInputCodePage(utf8CodePage);
     addExitProc(restoreConsoleCP);
+    console.setInputCodePage(utf8CodePage);
   }
 }
 

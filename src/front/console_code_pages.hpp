@@ -9,9 +9,9 @@ namespace velto {
 
 inline constexpr std::uint32_t utf8CodePage = 65001;
 
-// Reads the output, then the input code page and saves both; sets each that
-// is not 65001 to 65001 and registers its restoration with addExitProc, output
-// first, so that the input page is restored first. `console` is kept for the
+// Reads the output, then the input code page and saves both; for each that
+// is not 65001, registers its restoration with addExitProc and sets it to
+// 65001, output first, so that the input page is restored first. `console` is kept for the
 // restorations and must live until the process ends.
 void switchConsoleToUtf8(const ConsoleCodePages& console);
 

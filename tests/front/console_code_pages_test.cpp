@@ -127,5 +127,43 @@ TEST(ConsoleCodePagesDeathTest, SwitchesToUtf8AndRestoresNewestFirstAtEveryEndin
   }
 }
 
+// An interrupt can come at any moment, also just after the console took a
+// page and before anything else ran: its ending must give that page back.
+void interruptedSetOutputCodePage(std::uint32_t codePage) {
+  standInSetOutputCodePage(codePage);
+  std::raise(SIGINT);
+}
+void interruptedSetInputCodePage(std::uint32_t codePage) {
+  standInSetInputCodePage(codePage);
+  std::raise(SIGINT);
+}
+
+TEST(ConsoleCodePagesDeathTest, AnInterruptJustAfterAPageIsSetGivesItBack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr ConsoleCodePages afterOutput{standInOutputCodePage, standInInputCodePage, interruptedSetOutputCodePage,
+                                         standInSetInputCodePage};
+  constexpr ConsoleCodePages afterInput{standInOutputCodePage, standInInputCodePage, standInSetOutputCodePage,
+                                        interruptedSetInputCodePage};
+  const std::string switched = "get output\nget input\nset output 65001\n";
+  const std::string interrupted = "SIGINT: Interrupted by Ctrl-C.\n";
+  EXPECT_EXIT(
+      {
+        standInOutputCP = 850;
+        standInInputCP = 437;
+        installSignalHandlers();
+        switchConsoleToUtf8(afterOutput);
+      },
+      testing::ExitedWithCode(1), testing::Eq(switched + interrupted + "set output 850\n"));
+  EXPECT_EXIT(
+      {
+        standInOutputCP = 850;
+        standInInputCP = 437;
+        installSignalHandlers();
+        switchConsoleToUtf8(afterInput);
+      },
+      testing::ExitedWithCode(1),
+      testing::Eq(switched + "set input 65001\n" + interrupted + "set input 437\nset output 850\n"));
+}
+
 }  // namespace
 }  // namespace velto
