@@ -129,13 +129,15 @@ TEST(ConsoleCodePagesDeathTest, SwitchesToUtf8AndRestoresNewestFirstAtEveryEndin
 
 // An interrupt can come at any moment, also just after the console took a
 // page and before anything else ran: its ending must give that page back.
+// (Only as the page is switched: the restoration sets it too, and Windows
+// has put back the default action by then.)
 void interruptedSetOutputCodePage(std::uint32_t codePage) {
   standInSetOutputCodePage(codePage);
-  std::raise(SIGINT);
+  if (codePage == utf8CodePage) std::raise(SIGINT);
 }
 void interruptedSetInputCodePage(std::uint32_t codePage) {
   standInSetInputCodePage(codePage);
-  std::raise(SIGINT);
+  if (codePage == utf8CodePage) std::raise(SIGINT);
 }
 
 TEST(ConsoleCodePagesDeathTest, AnInterruptJustAfterAPageIsSetGivesItBack) {
