@@ -101,7 +101,7 @@ class ConsoleRun:
         self.terminal.type(keys)
 
     def send_ctrl_break(self):
-        """Has the host send a Ctrl+Break to the console's processes."""
+        """Has the host deliver a Ctrl+Break to velto."""
         self.break_file.touch()
 
     def wait_for_output(self, want):
@@ -174,7 +174,7 @@ class CodePagesAtEveryEnding(ConsoleTest):
 
 class InterruptAndPages(ConsoleTest):
     """Runs that wait for console input, so that the pages during the run are
-    seen too; each ends with a Ctrl-C typed at the console."""
+    seen too; each ends with a Ctrl-C typed at the console, or a Ctrl+Break."""
 
     def waiting_run(self, output_cp, input_cp, break_file=None):
         """A run that has printed a line and waits for the next."""
