@@ -38,7 +38,8 @@ constexpr std::string_view help =
     "  --utf16-columns  count COLUMN in UTF-16 units, as VS Code does, not in bytes\n"
     "\n"
     "Exit status: 0 when every file is clean, 1 when a faulty line was reported,\n"
-    "2 for a usage error or a file that cannot be read (the others are still checked).";
+    "2 for a usage error or a file that cannot be read (the other files are still\n"
+    "checked).";
 constexpr std::string_view standardInputName = "<stdin>";
 
 enum Status : int { clean = 0, faulty = 1, trouble = 2 };

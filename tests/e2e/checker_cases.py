@@ -279,6 +279,9 @@ class CommandLine(Folder):
         self.assertTrue(stdout.startswith(USAGE), stdout)
         for promise in (b"PATH:LINE:COLUMN: MESSAGE", b"standard input"):
             self.assertIn(promise, stdout)
+        # An 80-column terminal shows every line whole.
+        for line in stdout.decode().splitlines():
+            self.assertLessEqual(len(line), 79, line)
         self.check(["--version"], 0, b"velto-check " + VERSION.encode() + b"\n")
         # The first of them decides; no file is read.
         self.check(["--version", "--help", "missing.vlq"], 0, b"velto-check " + VERSION.encode() + b"\n")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders every man page that the build made (BUILD_DIR/man/NAME.SECTION)
-# for UTF-8 and for ASCII and fails on any groff warning, on a placeholder
-# left unfilled, and on a header that does not carry the project's version.
+# for UTF-8 and for ASCII and fails on any groff warning, on a quoted tag
+# too wide for its list (groff then sets its text on the next line without a
+# word), on a placeholder left unfilled, and on a header that does not carry
+# the project's version.
 # usage: check_man_pages.sh BUILD_DIR VERSION
 set -euo pipefail
 build_dir=$1
@@ -23,6 +25,11 @@ for page in "${pages[@]}"; do
     if [[ -n "$warnings" ]]; then
       echo "$name: groff warns (-T$device):"
       echo "$warnings"
+      status=1
+    fi
+    if LC_ALL=C.UTF-8 groff -man -T"$device" -P-cbou "$page" 2>/dev/null |
+      LC_ALL=C.UTF-8 grep -nE '^[[:space:]]*("|“)[^"”]*("|”)[[:space:]]*$'; then
+      echo "$name: a tag too wide for its list (above, -T$device)"
       status=1
     fi
   done
