@@ -73,7 +73,7 @@ class LookAhead {
   // the caches, and keeps that line's head if it is a let line. It changes
   // nothing in the table, hands out no line and cannot fail.
   void operator()(const VarTable& vars, ScriptFile& script) {
-    // A small table is in the cache anyway.
+    // A small table is in the core's cache anyway.
     if (vars.outgrewCaches()) readAhead(vars, script);
   }
   // The head of `trimmed`, a let line just handed out, if the look-ahead

@@ -47,9 +47,17 @@ class VarTable {
   // names, if its hash matches: for a lookup a line away, whose slot was
   // asked for a line before.
   void prefetchEntry(std::uint64_t hash) const;
-  // Whether the index has outgrown the caches, so that looking a name up
-  // waits for memory unless its slot was prefetched.
-  bool outgrewCaches() const { return capacity_ > cachedSlots; }
+  // Whether the table has outgrown a core's own cache, so that looking a
+  // name up waits for memory unless its slot was prefetched. Counted by the
+  // entries rather than by the index, which stays cached up to 16,384 names:
+  // the entries outgrow the core's cache first, and neighbours streaming
+  // through memory empty the shared cache, where a redefinition then waits
+  // for its slot and its entry in turn. Against the index's measure, under
+  // 13 such neighbours (41 pairs): 1,000,000 let lines over 6,000 names
+  // 0.756x, 10,000 names 0.660x, 15,000 names 0.689x, text lines over 10,000
+  // names 0.601x; 1,000 and 100,000 names no different. Quiet, let lines
+  // 1.030x, 1.019x and 0.970x (41, 61 and 41 pairs), text lines 0.86x.
+  bool outgrewCaches() const { return count_ > cachedEntries; }
   // Whether the last store redefined a name: while lines do, the next let
   // line most likely does too.
   bool redefining() const { return lastStoreReplaced_; }
