@@ -53,10 +53,14 @@ class VarTable {
   // the entries outgrow the core's cache first, and neighbours streaming
   // through memory empty the shared cache, where a redefinition then waits
   // for its slot and its entry in turn. Against the index's measure, under
-  // 13 such neighbours (41 pairs): 1,000,000 let lines over 6,000 names
-  // 0.756x, 10,000 names 0.660x, 15,000 names 0.689x, text lines over 10,000
-  // names 0.601x; 1,000 and 100,000 names no different. Quiet, let lines
-  // 1.030x, 1.019x and 0.970x (41, 61 and 41 pairs), text lines 0.86x.
+  // 13 such neighbours: 1,000,000 let lines over 10,000 names 0.726x, 0.606x
+  // and 0.758x under the three layouts of bench/against-layouts (31 pairs
+  // each), over 6,000 and 15,000 names 0.756x and 0.689x, text lines over
+  // 10,000 names 0.601x (41 pairs); 1,000 to 1,000,000 names no different.
+  // Quiet it costs the look-ahead's own work where the shared cache would
+  // have served: over 10,000 names 1.008x, 1.074x and 1.062x, over 6,000
+  // names 1.030x, over 15,000 names 0.970x, text lines over 10,000 names
+  // 0.86x.
   bool outgrewCaches() const { return count_ > cachedEntries; }
   // Whether the last store redefined a name: while lines do, the next let
   // line most likely does too.
