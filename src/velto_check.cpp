@@ -62,7 +62,7 @@ void fileTrouble(std::string_view path, std::string_view reason) {
 Status checkArgument(const std::string& argument, ColumnUnit columns) {
   try {
     if (argument == "-") {
-      ScriptFile file(ScriptFile::standardInput);
+      ScriptFile file(ScriptFile::standardInput, ScriptFile::largeBufferSize);
       return checkScript(file, standardInputName, columns) == 0 ? clean : faulty;
     }
     // velto's own test, so that a directory is no file here either.
@@ -70,7 +70,7 @@ Status checkArgument(const std::string& argument, ColumnUnit columns) {
       fileTrouble(argument, "file not found");
       return trouble;
     }
-    ScriptFile file(argument);
+    ScriptFile file(argument, ScriptFile::largeBufferSize);
     return checkScript(file, argument, columns) == 0 ? clean : faulty;
   } catch (const Failure& failure) {
     fileTrouble(argument == "-" ? standardInputName : std::string_view(argument), reportedFailure(failure));

@@ -45,7 +45,7 @@ void ScriptFile::gather(const char* bytes, std::size_t size) {
   LongLine& line = longLine_;
   if (size > line.capacity - line.size) {
     if (size > std::numeric_limits<std::size_t>::max() / 2 - line.size) outOfMemory();
-    const std::size_t capacity = std::max({2 * line.capacity, line.size + size, 2 * bufferSize});
+    const std::size_t capacity = std::max({2 * line.capacity, line.size + size, 2 * readSize_});
     void* grown = std::realloc(line.bytes, capacity);
     if (grown == nullptr) outOfMemory();
     line.bytes = static_cast<char*>(grown);
@@ -55,12 +55,18 @@ void ScriptFile::gather(const char* bytes, std::size_t size) {
   line.size += size;
 }
 
-ScriptFile::ScriptFile(std::string_view path) : fd_(openForReading(path)) {
+ScriptFile::ScriptFile(std::string_view path, std::size_t readSize)
+    : fd_(openForReading(path)), readSize_(std::min(readSize, largeBufferSize)) {
   if (fd_ < 0) raiseFailure("IOError", "cannot open: " + std::string(path), "open");
   console_ = isInteractiveConsole(fd_);
+  std::fill_n(buffer_.data(), readSize_, '\0');
 }
 
-ScriptFile::ScriptFile(StandardInput) : fd_(0), ownsFd_(false) { console_ = isInteractiveConsole(fd_); }
+ScriptFile::ScriptFile(StandardInput, std::size_t readSize)
+    : fd_(0), ownsFd_(false), readSize_(std::min(readSize, largeBufferSize)) {
+  console_ = isInteractiveConsole(fd_);
+  std::fill_n(buffer_.data(), readSize_, '\0');
+}
 
 ScriptFile::~ScriptFile() {
   if (ownsFd_) closeFile(fd_);
@@ -72,7 +78,7 @@ bool ScriptFile::refill() {
   end_ = 0;
   if (atEnd_) return false;
   for (;;) {
-    const std::int64_t got = readFile(fd_, buffer_.data(), buffer_.size());
+    const std::int64_t got = readFile(fd_, buffer_.data(), readSize_);
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
       return true;

@@ -111,9 +111,13 @@ class ScriptFileTest : public ::testing::Test {
 
   void TearDown() override { std::remove(path_.c_str()); }
 
-  std::vector<std::string> linesOf(const std::string& bytes) {
+  // Reads the script at path_ as a loop does with its look-ahead and checks
+  // every head handed on against the statement's own phases.
+  void expectOwnHeads(const VarTable& vars, std::size_t readSize);
+
+  std::vector<std::string> linesOf(const std::string& bytes, std::size_t readSize = ScriptFile::bufferSize) {
     std::ofstream(path_, std::ios::binary) << bytes;
-    ScriptFile file(path_);
+    ScriptFile file(path_, readSize);
     std::vector<std::string> lines;
     while (const auto line = file.nextLine()) lines.emplace_back(*line);
     return lines;
@@ -132,13 +136,21 @@ TEST_F(ScriptFileTest, SplitsAtLineFeedsAndDropsACarriageReturnBeforeThem) {
   EXPECT_EQ(linesOf("\0\x1a\n\0"s), (Lines{"\0\x1a"s, "\0"s}));
 }
 
+// velto's reads and the checker's larger ones.
+constexpr std::size_t readSizes[] = {ScriptFile::bufferSize, ScriptFile::largeBufferSize};
+
 TEST_F(ScriptFileTest, ReadsLinesLongerThanTheBufferWhole) {
-  const std::string longLine(3 * ScriptFile::bufferSize + 17, 'x');
-  const std::string boundary(ScriptFile::bufferSize - 1, 'y');  // its CR is the buffer's last byte
-  EXPECT_EQ(linesOf(longLine + "\n" + longLine), (std::vector<std::string>{longLine, longLine}));
-  EXPECT_EQ(linesOf(boundary + "\r\nz"), (std::vector<std::string>{boundary, "z"}));
-  EXPECT_EQ(linesOf(std::string(ScriptFile::bufferSize, 'w') + "\n"),
-            std::vector<std::string>{std::string(ScriptFile::bufferSize, 'w')});
+  for (const std::size_t size : readSizes) {
+    SCOPED_TRACE(size);
+    const std::string longLine(3 * size + 17, 'x');
+    const std::string boundary(size - 1, 'y');  // its CR is the buffer's last byte
+    EXPECT_EQ(linesOf(longLine + "\n" + longLine, size), (std::vector<std::string>{longLine, longLine}));
+    EXPECT_EQ(linesOf(boundary + "\r\nz", size), (std::vector<std::string>{boundary, "z"}));
+    EXPECT_EQ(linesOf(std::string(size, 'w') + "\n", size), std::vector<std::string>{std::string(size, 'w')});
+    // A line that fits the larger buffer but not velto's, after a short one.
+    const std::string between(ScriptFile::bufferSize + 100, 'v');
+    EXPECT_EQ(linesOf("a\n" + between + "\nb", size), (std::vector<std::string>{"a", between, "b"}));
+  }
 }
 
 TEST_F(ScriptFileTest, AfterNextLineShowsTheBytesPastTheNextLineAndLeavesItWhole) {
@@ -194,22 +206,31 @@ TEST_F(ScriptFileTest, TheLookAheadStoresNothingAndLeavesEveryLineWhole) {
 
 // The statement of a let line takes the head the look-ahead read for it
 // only when it is that line's own: never one whose "=" was on a later line,
-// and never across the refills and the gathered long line here.
+// and never across the refills and the gathered long lines here, with
+// velto's reads and with the checker's.
 TEST_F(ScriptFileTest, TheLookAheadHandsEachLetLineOnlyItsOwnHead) {
   VarTable vars;
   for (int i = 0; i < 40000; ++i) vars.store("n" + std::to_string(i), rin(i, 0, i));
   ASSERT_TRUE(vars.outgrewCaches());
   std::string script;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     script += "let n" + std::to_string(i) + " = rin(1, 2, 3)\n";
     if (i % 7 == 0) script += "let no equals " + std::to_string(i) + "\n";  // the next line's "=" is read
     if (i % 11 == 0) script += "  \t let  spaced " + std::to_string(i) + " \t= rin(0, 0, 0)\r\n";
     if (i % 13 == 0) script += "\n\n# a comment\ntext(n1, \"x\")\n";
     if (i % 17 == 0) script += "let " + std::string(100, 'x') + " = rin(0, 0, 0)\n";  // "=" beyond the look
-    if (i == 1500) script += "let long = rin(" + std::string(9000, '1') + ", 0, 0)\n";  // longer than the buffer
+    if (i == 1500) script += "let long = rin(" + std::string(9000, '1') + ", 0, 0)\n";  // longer than velto's buffer
+    if (i == 4500) script += "let longer = rin(" + std::string(70000, '1') + ", 0, 0)\n";  // than both
   }
   std::ofstream(path_, std::ios::binary) << script;
-  ScriptFile file(path_);
+  for (const std::size_t size : readSizes) {
+    SCOPED_TRACE(size);
+    expectOwnHeads(vars, size);
+  }
+}
+
+void ScriptFileTest::expectOwnHeads(const VarTable& vars, std::size_t readSize) {
+  ScriptFile file(path_, readSize);
   LookAhead lookAhead;
   std::size_t letLines = 0;
   std::size_t handed = 0;
