@@ -48,13 +48,13 @@ class VeltoTable {
 
 class AbslTable {
  public:
-  // The same look-ahead as velto's, once the table outgrows the caches. (It
+  // The same look-ahead as velto's, from as many names on. (It
   // needs no second stage for text lines: absl's prefetch asks for the
   // control bytes and the slot at once, which the hash alone places.) It
   // keeps the let lines' heads as velto's does, with absl's hash, which its
   // prefetch computes once more: it takes no hash.
   void prefetch(ScriptFile& script) {
-    if (map_.size() < 32768) return;
+    if (map_.size() <= VarTable::cachedEntries) return;
     lets_.next();
     if (const auto upcoming = upcomingName(script.afterNextLine())) {
       map_.prefetch(view(upcoming->name));

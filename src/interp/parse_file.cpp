@@ -86,8 +86,8 @@ void parseFile(VarTable& vars, std::string_view path) {
     // reading it again, under the three layouts of bench/against-layouts (31
     // pairs each): 1,000,000 let lines over 100,000 names 0.911x, 0.914x,
     // 0.893x, over a million 0.963x, 0.952x, 0.954x, 200,000 distinct names
-    // 0.969x, 0.952x, 0.961x; 1,000 and 10,000 names, where nothing is read
-    // ahead, and the render workload no slower (0.958x-1.000x).
+    // 0.969x, 0.952x, 0.961x; 1,000 and 10,000 names, where nothing was then
+    // read ahead, and the render workload no slower (0.958x-1.000x).
     runStatement(vars, trim(*line), [&](std::string_view let) { prefetchUpcomingName.runLet(vars, let, script); });
   }
 }

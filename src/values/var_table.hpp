@@ -89,6 +89,10 @@ class VarTable {
   std::size_t size() const { return count_; }
 
   static constexpr std::size_t maxNames = (std::size_t{1} << 31) - 64;
+  // 256 KiB of entries, what a core's own cache holds: past it a redefined
+  // name's entry is mostly not cached, so key() starts loading it early, and
+  // the look-ahead runs.
+  static constexpr std::size_t cachedEntries = std::size_t{1} << 12;
 
  private:
   // An entry fills one cache line, so that a redefinition in a large table
@@ -127,9 +131,6 @@ class VarTable {
   };
   // 256 KiB of slots: what a core's own cache holds with room to spare.
   static constexpr std::size_t cachedSlots = std::size_t{1} << 15;
-  // 256 KiB of entries, what a core's own cache holds: past it a redefined
-  // name's entry is mostly not cached, so key() starts loading it early.
-  static constexpr std::size_t cachedEntries = std::size_t{1} << 12;
   static std::uint32_t slotHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   Slot* slots() const { return index_.as<Slot>(); }
   // The index starts on a cache line (a ZeroedBlock does).

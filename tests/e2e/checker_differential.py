@@ -227,6 +227,10 @@ class Generator:
                          *unallocatable)
 
     def content(self) -> bytes:
+        # Past velto's 8,000-byte buffer, and now and then past the checker's 64 KiB.
+        if self.chance(0.005):
+            piece = bytes(self.rng.choice(b"ab ,\"\\") for _ in range(64))
+            return piece * self.rng.randint(1030, 1100)
         if self.chance(0.04):
             return bytes(self.rng.choice(b"ab ,\"\\") for _ in range(self.rng.randint(8000, 12000)))
         alphabet = b"abcxyz ,\"\\()#\t\0\x1a\x80\xe2\xff"
