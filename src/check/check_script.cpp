@@ -2,6 +2,7 @@
 // line per faulty line.
 #include "check/check_script.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -160,9 +161,16 @@ std::size_t checkScript(ScriptFile& file, std::string_view shownPath, ColumnUnit
   RecentTextNames recent;
   std::size_t faults = 0;
   std::uint64_t number = 0;
+  // VS Code's lines run ahead of the script's by every carriage return
+  // that the lines before held (see utf16Position).
+  std::uint64_t editorLinesAhead = 0;
   LookAhead prefetchUpcomingName;
   while (const auto line = file.nextLine()) {
     ++number;
+    const std::uint64_t linesAheadBefore = editorLinesAhead;
+    if (columns == ColumnUnit::utf16) {
+      editorLinesAhead += static_cast<std::uint64_t>(std::count(line->begin(), line->end(), '\r'));
+    }
     prefetchUpcomingName(vars, file);
     if (soundPlainTextLine(vars, recent, *line)) continue;
     const std::string_view trimmed = trim(*line);
@@ -175,10 +183,16 @@ std::size_t checkScript(ScriptFile& file, std::string_view shownPath, ColumnUnit
     // Columns count from 1 in the line as read, the whitespace that
     // trimming removed included.
     const std::size_t offset = offsetIn(*line, trimmed) + fault->offset;
-    const std::size_t column = columns == ColumnUnit::utf16 ? utf16Column(*line, offset) : offset + 1;
+    std::uint64_t shownLine = number;
+    std::size_t column = offset + 1;
+    if (columns == ColumnUnit::utf16) {
+      const Utf16Position position = utf16Position(*line, offset);
+      shownLine += linesAheadBefore + position.linesFurther;
+      column = position.column;
+    }
     std::array<char, 24> lineDigits{};
     std::array<char, 24> columnDigits{};
-    echo({shownPath, ":", decimal(lineDigits, number), ":", decimal(columnDigits, column), ": ", fault->message});
+    echo({shownPath, ":", decimal(lineDigits, shownLine), ":", decimal(columnDigits, column), ": ", fault->message});
   }
   return faults;
 }

@@ -33,7 +33,8 @@ std::string reportedFailure(const Failure& failure);
 std::optional<LineFault> checkLine(VarTable& vars, std::string_view trimmed);
 
 // What a reported COLUMN counts: bytes, as Vim and most tools count them, or
-// UTF-16 units, as VS Code does.
+// UTF-16 units, as VS Code does. With the second LINE is VS Code's as well,
+// which also ends a line at a carriage return that no line feed follows.
 enum class ColumnUnit { byte, utf16 };
 
 // Checks every line of `file` with a table of its own and writes one line

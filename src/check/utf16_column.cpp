@@ -2,6 +2,8 @@
 // Encoding Standard, which editors built on a browser engine use.
 #include "check/utf16_column.hpp"
 
+#include <algorithm>
+
 namespace velto {
 
 std::size_t utf16Column(std::string_view line, std::size_t offset) {
@@ -37,6 +39,16 @@ std::size_t utf16Column(std::string_view line, std::size_t offset) {
     at += taken;
   }
   return units + 1;
+}
+
+// (Every carriage return in a line is such a one: the reader ends a line at
+// its line feed and takes the return right before that off with it.)
+Utf16Position utf16Position(std::string_view line, std::size_t offset) {
+  const std::string_view before = line.substr(0, std::min(offset, line.size()));
+  const std::size_t lastReturn = before.rfind('\r');
+  if (lastReturn == std::string_view::npos) return {0, utf16Column(line, offset)};
+  const auto returns = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\r'));
+  return {returns, utf16Column(line.substr(lastReturn + 1), offset - lastReturn - 1)};
 }
 
 }  // namespace velto

@@ -14,4 +14,15 @@ namespace velto {
 // other byte alone.
 std::size_t utf16Column(std::string_view line, std::size_t offset);
 
+// Where VS Code shows the byte at `offset` of `line`. It ends a line at a
+// carriage return that no line feed follows as well, where a script's line
+// keeps that byte as an ordinary one: so the byte lies as many lines further
+// on as there are carriage returns before it, at its UTF-16 column counted
+// from just after the last of them.
+struct Utf16Position {
+  std::size_t linesFurther{0};
+  std::size_t column{1};
+};
+Utf16Position utf16Position(std::string_view line, std::size_t offset);
+
 }  // namespace velto

@@ -41,5 +41,32 @@ TEST(Utf16Column, CountsTheUnitsOfTheCharactersBeforeTheByte) {
   }
 }
 
+// VS Code ends a line at a carriage return with no line feed after it; the
+// script's line keeps it as a byte.
+TEST(Utf16Position, CountsCarriageReturnsAsLineEnds) {
+  struct Case {
+    const char* label;
+    std::string_view line;
+    std::size_t offset;
+    std::size_t linesFurther;
+    std::size_t column;
+  };
+  const Case cases[] = {
+      {"no return: the column alone", "let \xc3\xa9 = rin(0, x, 0)", 16, 0, 16},
+      {"a return after the byte changes nothing", "let a = rin(0, x, 0)\r", 15, 0, 16},
+      {"the byte right after a return starts the next line", "let a = rin(0,\rx, 0)", 15, 1, 1},
+      {"counted from the last return", "let a = rin(\r0,\r\r  x, 0)", 19, 3, 3},
+      {"the return itself ends its own line", "ab\rc", 2, 0, 3},
+      {"characters after the return count in UTF-16 units", "a\r\xf0\x9f\x98\x80 x", 7, 1, 4},
+      {"a sequence cut short by a return is one unit, the return none", "\xe2\x82\rx", 3, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Utf16Position position = utf16Position(c.line, c.offset);
+    EXPECT_EQ(position.linesFurther, c.linesFurther);
+    EXPECT_EQ(position.column, c.column);
+  }
+}
+
 }  // namespace
 }  // namespace velto

@@ -273,6 +273,23 @@ class CommandLine(Folder):
         self.check([script, "--utf16-columns"], 1, utf16_out)
         self.check([script, "--", "--utf16-columns"], 2, bytes_out, b"velto-check: --utf16-columns: file not found\n")
 
+    def test_utf16_columns_take_a_lone_cr_for_a_line_end(self):
+        # VS Code ends a line at a CR that no LF follows, so its lines run
+        # ahead of velto's from there on; CR LF and LF are one line end each.
+        content = (b"let a = rin(0,\r x, 0)\n"
+                   b'text(a, "one")\r\r\n'
+                   b"let b = rin(0, 0, \xc3\xa9)\r\n"
+                   b"let c = rin(\r\r0, 0, \xc3\xa9)")
+        script = self.script("returns.vlq", content)
+        self.check([script], 1, b"returns.vlq:1:17: invalid float: x [ValueError]\n"
+                                b"returns.vlq:3:19: invalid integer: \xc3\xa9 [ValueError]\n"
+                                b"returns.vlq:4:21: invalid integer: \xc3\xa9 [ValueError]\n")
+        vs_code = (b"%s:2:2: invalid float: x [ValueError]\n"
+                   b"%s:5:19: invalid integer: \xc3\xa9 [ValueError]\n"
+                   b"%s:8:7: invalid integer: \xc3\xa9 [ValueError]\n")
+        self.check(["--utf16-columns", script], 1, vs_code % ((b"returns.vlq",) * 3))
+        self.check(["--utf16-columns", "-"], 1, vs_code % ((b"<stdin>",) * 3), stdin=content)
+
     def test_help_and_version(self):
         status, stdout, stderr = run(["--help"])
         self.assertEqual((status, stderr), (0, b""))
