@@ -4,7 +4,8 @@
 In a Markdown file, a fenced block marked `velto` is a script; the `stdout` and
 `stderr` blocks that follow it (before the next `velto` block) are what the
 run must print, and the exit status must be 1 exactly when a `stderr` block is
-given. A raise-site line in a `stderr` block is matched by its shape.
+given. Both are compared byte for byte, raise-site lines included: the manual
+shows what this version prints, its source lines too.
 
 usage: check_examples.py --velto PATH FILE.md...
 """
@@ -18,7 +19,7 @@ from pathlib import Path
 
 FENCE = re.compile(r"^```([\w-]*)\s*$")
 
-# The case runner's matching of raise-site lines and error texts.
+# The case runner's comparison and its report of a failed run.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 import run_cases  # noqa: E402
 
@@ -50,15 +51,6 @@ def examples(markdown: str):
         yield current
 
 
-def as_expected_stderr(text: str) -> bytes:
-    """Turns shown raise-site lines into the runner's shape patterns."""
-    lines = []
-    for line in text.encode().split(b"\n"):
-        found = run_cases.RAISE_SITE.match(line)
-        lines.append(b"@raise-site " + found.group(4) if found and b"(" in line else line)
-    return b"\n".join(lines)
-
-
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("--velto", required=True)
@@ -75,7 +67,7 @@ def main() -> int:
                 script.write_bytes(example["script"].encode())
                 completed = subprocess.run([velto, str(script)], stdin=subprocess.DEVNULL, capture_output=True,
                                            timeout=60)
-                want_stderr = as_expected_stderr(example["stderr"] or "")
+                want_stderr = (example["stderr"] or "").encode()
                 want_status = 1 if example["stderr"] is not None else 0
                 problems = run_cases.compare(completed, example["stdout"].encode(), want_stderr, want_status)
                 shown = example["velto-check"]
