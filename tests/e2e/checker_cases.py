@@ -290,6 +290,22 @@ class CommandLine(Folder):
         self.check(["--utf16-columns", script], 1, vs_code % ((b"returns.vlq",) * 3))
         self.check(["--utf16-columns", "-"], 1, vs_code % ((b"<stdin>",) * 3), stdin=content)
 
+    def test_utf16_lines_across_reads(self):
+        # The checker reads 65,536 bytes at a time: a CR LF that a read
+        # splits is one line end, lone CRs in a line longer than a read each
+        # one more, and a CR that ends the file without an LF none after it.
+        fill = b"#" + b"y" * 65534  # 65,535 bytes: its CR is a read's last byte
+        cases = [
+            (fill + b"\r\nlet b = rin(0, x, 0)\n", b"2:16"),
+            (b"\r" * 70000 + b"\nlet b = rin(0,\r x, 0)\n", b"70002:2"),
+            (b"#\r\r\nlet b = rin(0, x, 0)\r", b"3:16"),
+        ]
+        for content, position in cases:
+            with self.subTest(position=position):
+                script = self.script("reads.vlq", content)
+                self.check(["--utf16-columns", script], 1,
+                           b"reads.vlq:" + position + b": invalid float: x [ValueError]\n")
+
     def test_help_and_version(self):
         status, stdout, stderr = run(["--help"])
         self.assertEqual((status, stderr), (0, b""))
