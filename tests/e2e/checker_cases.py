@@ -10,6 +10,7 @@ import argparse
 import fcntl
 import os
 import shlex
+import socket
 import subprocess
 import sys
 import tempfile
@@ -229,6 +230,17 @@ class Files(Folder):
         locked = self.script("locked.vlq", b"# fine\n")
         os.chmod(self.folder / locked, 0)
         self.check([locked], 2, b"", b"velto-check: locked.vlq: cannot open: locked.vlq [IOError]\n")
+
+    def test_socket_that_cannot_be_opened(self):
+        # It exists and is no directory, yet no one can open it, root included.
+        if WINDOWS:
+            self.skipTest("no UNIX sockets in a Windows file system")
+        server = socket.socket(socket.AF_UNIX)
+        try:
+            server.bind(str(self.folder / "s.vlq"))
+            self.check(["s.vlq"], 2, b"", b"velto-check: s.vlq: cannot open: s.vlq [IOError]\n")
+        finally:
+            server.close()
 
 
 class CommandLine(Folder):

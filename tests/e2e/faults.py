@@ -56,11 +56,11 @@ class BrokenOutput(unittest.TestCase):
 
     def test_closed_standard_output(self):
         # The child starts with descriptor 1 closed (a shell's >&-).
-        for script, status in ((self.ends, 0), (self.fails, 1)):
+        for script, status, message in ((self.ends, 0, b""), (self.fails, 1, b"Unknown statement: bogus\n")):
             with self.subTest(script=script.name):
                 completed = subprocess.run(["sh", "-c", 'exec "$0" "$1" >&-', VELTO, str(script)],
                                            stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
-                self.assertEqual(completed.returncode, status)
+                self.assertEqual((completed.returncode, completed.stderr), (status, message))
 
     def test_pipe_whose_reader_has_gone(self):
         def reader_gone():

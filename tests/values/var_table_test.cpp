@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -192,18 +193,50 @@ std::pair<std::string, std::string> namesSharingTheirSlotHash(std::size_t size) 
   }
 }
 
+// Stores `first`, then `second`: each keeps a record of its own.
+void expectKeptApart(const std::string& first, const std::string& second) {
+  VarTable table;
+  table.store(first, rin(1, 0, 0));
+  EXPECT_EQ(table.find(second), nullptr);
+  table.store(second, rin(2, 0, 0));
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_EQ(table.lookup(first).spacing, 1);
+  EXPECT_EQ(table.lookup(second).spacing, 2);
+}
+
 TEST(VarTable, TellsApartNamesWhoseSlotsHoldTheSameHash) {
   // Short and long names, around the 16-byte blocks of the hash.
   for (const std::size_t size : {std::size_t{6}, std::size_t{12}, std::size_t{16}, std::size_t{23}}) {
     const auto [first, second] = namesSharingTheirSlotHash(size);
     SCOPED_TRACE(first + " and " + second);
-    VarTable table;
-    table.store(first, rin(1, 0, 0));
-    EXPECT_EQ(table.find(second), nullptr);
-    table.store(second, rin(2, 0, 0));
-    EXPECT_EQ(table.size(), 2u);
-    EXPECT_EQ(table.lookup(first).spacing, 1);
-    EXPECT_EQ(table.lookup(second).spacing, 2);
+    expectKeptApart(first, second);
+  }
+}
+
+// A name and a longer one that begins with it, whose slots hold the same
+// hash: their first bytes agree, so only comparing the lengths tells them
+// apart. Runs of one byte give such pairs (about 80,000 lengths make one
+// more likely than not; the hash is fixed, so the search always ends at the
+// same pair).
+std::pair<std::string, std::string> prefixNamesSharingTheirSlotHash(char byte) {
+  const std::string run(200'000, byte);
+  std::unordered_map<std::uint32_t, std::size_t> seen;
+  for (std::size_t size = 0; size <= run.size(); ++size) {
+    const auto top = static_cast<std::uint32_t>(hashName(std::string_view(run).substr(0, size)) >> 32);
+    const auto [at, added] = seen.emplace(top, size);
+    if (!added) return {run.substr(0, at->second), run.substr(0, size)};
+  }
+  ADD_FAILURE() << "no two runs of " << byte << " share a slot hash";
+  return {};
+}
+
+TEST(VarTable, TellsApartANameFromALongerOneThatBeginsWithItAndSharesItsSlotHash) {
+  for (const char byte : {'n', 'x'}) {
+    const auto [shorter, longer] = prefixNamesSharingTheirSlotHash(byte);
+    ASSERT_LT(shorter.size(), longer.size());
+    SCOPED_TRACE(std::to_string(shorter.size()) + " and " + std::to_string(longer.size()) + " bytes");
+    expectKeptApart(shorter, longer);
+    expectKeptApart(longer, shorter);
   }
 }
 
