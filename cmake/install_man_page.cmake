@@ -8,7 +8,7 @@ if(IS_ABSOLUTE "${VELTO_MAN_DOC_DIR}")
 else()
   set(VELTO_DOC_PATH "${CMAKE_INSTALL_PREFIX}/${VELTO_MAN_DOC_DIR}")
 endif()
-set(PROJECT_VERSION "${VELTO_MAN_VERSION}")
+set(VELTO_VERSION "${VELTO_MAN_VERSION}")
 set(VELTO_RELEASE_DATE "${VELTO_MAN_RELEASE_DATE}")
 
 # A folder of its own for each destination: CPack and cmake --install may

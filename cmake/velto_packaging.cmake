@@ -14,12 +14,88 @@ include(GNUInstallDirs)
 
 # The release date of this version is the date of its CHANGELOG heading, so
 # that raising the version without a changelog entry stops the build.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
 file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" velto_release_heading
      REGEX "^## \\[${PROJECT_VERSION}\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
 if(NOT velto_release_heading)
   message(FATAL_ERROR "CHANGELOG.md has no heading \"## [${PROJECT_VERSION}] - YYYY-MM-DD\" for the version in project()")
 endif()
 string(REGEX MATCH "[0-9-]+$" VELTO_RELEASE_DATE "${velto_release_heading}")
+set(VELTO_RELEASE_TIME "00:00:00")
+
+# The text of one version in CHANGELOG.md: from its heading (the whole line,
+# with its leading line feed) to the next heading, stripped; empty when the
+# heading is missing.
+function(velto_changelog_section text heading out)
+  string(FIND "${text}" "${heading}\n" start)
+  if(start EQUAL -1)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(LENGTH "${heading}\n" heading_length)
+  math(EXPR start "${start} + ${heading_length}")
+  string(SUBSTRING "${text}" ${start} -1 body)
+  string(FIND "${body}" "\n## " end)
+  if(end GREATER -1)
+    string(SUBSTRING "${body}" 0 ${end} body)
+  endif()
+  string(STRIP "${body}" body)
+  set(${out} "${body}" PARENT_SCOPE)
+endfunction()
+
+# VELTO_VERSION is the version every program, page and package carries. A
+# build made while CHANGELOG.md's Unreleased section lists changes is no
+# release, and must not pass for one: a package of it with the release's
+# version would stand in for the release, and the release's package would
+# never replace it. Such a snapshot gets the release's version followed by
+# "+git", its commit's time (UTC) and the commit, which Debian's order puts
+# after the release and before the next one, newer commits later (SemVer
+# takes the part after "+" for build metadata); its date is its commit's. Built outside a git work tree, it is
+# "+unreleased", dated at configure time (or at SOURCE_DATE_EPOCH).
+function(velto_snapshot_version)
+  file(READ "${PROJECT_SOURCE_DIR}/CHANGELOG.md" changelog)
+  velto_changelog_section("${changelog}" "\n## [Unreleased]" unreleased)
+  if(NOT "\n${unreleased}" MATCHES "\n- ")
+    set(VELTO_VERSION "${PROJECT_VERSION}" PARENT_SCOPE)
+    return()
+  endif()
+
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC
+                            "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" log -1
+                            --date=format-local:%Y-%m-%d.%H:%M:%S --format=%cd.%H
+                    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE git_status ERROR_QUIET)
+  endif()
+  if(GIT_FOUND AND git_status EQUAL 0
+     AND commit MATCHES "^([0-9-]+)\\.([0-9:]+)\\.([0-9a-f]+)$")
+    set(date "${CMAKE_MATCH_1}")
+    set(time "${CMAKE_MATCH_2}")
+    string(SUBSTRING "${CMAKE_MATCH_3}" 0 7 hash)
+    string(REPLACE "-" "" compact_date "${date}")
+    string(REPLACE ":" "" compact_time "${time}")
+    set(VELTO_VERSION "${PROJECT_VERSION}+git${compact_date}.${compact_time}.${hash}" PARENT_SCOPE)
+    # A new commit makes a new version: configure again when HEAD moves.
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" rev-parse --absolute-git-dir
+                    OUTPUT_VARIABLE git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" symbolic-ref -q HEAD
+                    OUTPUT_VARIABLE branch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    foreach(file IN ITEMS HEAD "${branch}" packed-refs)
+      if(NOT file STREQUAL "" AND EXISTS "${git_dir}/${file}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_dir}/${file}")
+      endif()
+    endforeach()
+  else()
+    string(TIMESTAMP date "%Y-%m-%d" UTC)
+    string(TIMESTAMP time "%H:%M:%S" UTC)
+    set(VELTO_VERSION "${PROJECT_VERSION}+unreleased" PARENT_SCOPE)
+  endif()
+  set(VELTO_RELEASE_DATE "${date}" PARENT_SCOPE)
+  set(VELTO_RELEASE_TIME "${time}" PARENT_SCOPE)
+  set(VELTO_UNRELEASED_CHANGES "${unreleased}" PARENT_SCOPE)
+endfunction()
+velto_snapshot_version()
 
 file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" VELTO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 if(NOT VELTO_COPYRIGHT)
@@ -59,7 +135,7 @@ function(velto_install_program target description)
 endfunction()
 
 # Installs one man page (docs/NAME.SECTION) gzipped into its section. The
-# page's @PROJECT_VERSION@, @VELTO_RELEASE_DATE@ and @VELTO_DOC_PATH@ are
+# page's @VELTO_VERSION@, @VELTO_RELEASE_DATE@ and @VELTO_DOC_PATH@ are
 # filled in; the last is the documentation folder under the prefix that the
 # page is installed to, which is known only at install time (cmake --install
 # --prefix, CPack), so the installed page is configured then. A copy for
@@ -88,7 +164,7 @@ function(velto_install_man_page source)
     set(VELTO_MAN_WORK_DIR \"${PROJECT_BINARY_DIR}/man/installed\")
     set(VELTO_MAN_DIR \"${CMAKE_INSTALL_MANDIR}/man${section}\")
     set(VELTO_MAN_DOC_DIR \"${CMAKE_INSTALL_DOCDIR}\")
-    set(VELTO_MAN_VERSION \"${PROJECT_VERSION}\")
+    set(VELTO_MAN_VERSION \"${VELTO_VERSION}\")
     set(VELTO_MAN_RELEASE_DATE \"${VELTO_RELEASE_DATE}\")
     set(VELTO_MAN_GZIP \"${GZIP_PROGRAM}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/install_man_page.cmake\")")
@@ -113,65 +189,68 @@ function(velto_write_debian_copyright licence_file output)
   configure_file("${output}.new" "${output}" COPYONLY)
 endfunction()
 
-# Writes CHANGELOG.md's released versions as a Debian changelog: a native
-# package's changelog.gz has to be in that format, one entry per version,
-# newest first, each signed by the maintainer with the version's date.
-# Markdown's "### Added" becomes "Added:", "- " items become "* " items.
-function(velto_write_debian_changelog markdown output maintainer)
-  file(READ "${markdown}" text)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${markdown}")
+# One entry of a Debian changelog, signed by the maintainer at DATE
+# (YYYY-MM-DD) and TIME (HH:MM:SS, UTC). Markdown's "### Added" becomes
+# "Added:", "- " items become "* " items.
+function(velto_debian_changelog_entry version date time body maintainer out)
   set(weekdays Sun Mon Tue Wed Thu Fri Sat)
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  string(REGEX REPLACE "^([0-9]+)-0*([0-9]+)-0*([0-9]+)$" "\\1;\\2;\\3" fields "${date}")
+  list(GET fields 0 year)
+  list(GET fields 1 month)
+  list(GET fields 2 day)
+
+  # Days since 1970-01-01 (a Thursday) by the civil-calendar formula, for
+  # the day of the week that the signature line names.
+  set(y ${year})
+  if(month LESS_EQUAL 2)
+    math(EXPR y "${y} - 1")
+    math(EXPR shifted_month "${month} + 9")
+  else()
+    math(EXPR shifted_month "${month} - 3")
+  endif()
+  math(EXPR era "${y} / 400")
+  math(EXPR year_of_era "${y} - ${era} * 400")
+  math(EXPR day_of_year "(153 * ${shifted_month} + 2) / 5 + ${day} - 1")
+  math(EXPR days "${era} * 146097 + ${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year} - 719468")
+  math(EXPR weekday_index "(${days} + 4) % 7")
+  math(EXPR month_index "${month} - 1")
+  list(GET weekdays ${weekday_index} weekday)
+  list(GET months ${month_index} month_name)
+  if(day LESS 10)
+    set(day "0${day}")
+  endif()
+
+  string(REGEX REPLACE "\n  " "\n    " body "\n${body}")
+  string(REGEX REPLACE "\n- " "\n  * " body "${body}")
+  string(REGEX REPLACE "\n### ([^\n]*)" "\n  \\1:" body "${body}")
+  string(CONCAT entry "velto (${version}) unstable; urgency=medium\n${body}\n\n"
+                      " -- ${maintainer}  ${weekday}, ${day} ${month_name} ${year} ${time} +0000\n\n")
+  set(${out} "${entry}" PARENT_SCOPE)
+endfunction()
+
+# Writes CHANGELOG.md as a Debian changelog: a native package's changelog.gz
+# has to be in that format, one entry per version, newest first. A snapshot
+# (see VELTO_VERSION) begins with its own entry, the Unreleased changes.
+function(velto_write_debian_changelog markdown output maintainer)
+  file(READ "${markdown}" text)
   set(changelog "")
+  if(NOT VELTO_VERSION STREQUAL PROJECT_VERSION)
+    velto_debian_changelog_entry("${VELTO_VERSION}" "${VELTO_RELEASE_DATE}" "${VELTO_RELEASE_TIME}"
+                                 "${VELTO_UNRELEASED_CHANGES}" "${maintainer}" changelog)
+  endif()
   string(REGEX MATCHALL "\n## \\[[0-9][^]\n]*\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" headings "${text}")
-  foreach(heading IN LISTS headings)
-    string(REGEX REPLACE "^\n## \\[(.*)\\] - ([0-9]+)-0*([0-9]+)-0*([0-9]+)$" "\\1;\\2;\\3;\\4" fields "${heading}")
-    list(GET fields 0 version)
-    list(GET fields 1 year)
-    list(GET fields 2 month)
-    list(GET fields 3 day)
-
-    # Days since 1970-01-01 (a Thursday) by the civil-calendar formula, for
-    # the day of the week that the signature line names.
-    set(y ${year})
-    if(month LESS_EQUAL 2)
-      math(EXPR y "${y} - 1")
-      math(EXPR shifted_month "${month} + 9")
-    else()
-      math(EXPR shifted_month "${month} - 3")
-    endif()
-    math(EXPR era "${y} / 400")
-    math(EXPR year_of_era "${y} - ${era} * 400")
-    math(EXPR day_of_year "(153 * ${shifted_month} + 2) / 5 + ${day} - 1")
-    math(EXPR days "${era} * 146097 + ${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year} - 719468")
-    math(EXPR weekday_index "(${days} + 4) % 7")
-    math(EXPR month_index "${month} - 1")
-    list(GET weekdays ${weekday_index} weekday)
-    list(GET months ${month_index} month_name)
-    if(day LESS 10)
-      set(day "0${day}")
-    endif()
-
-    # The version's text runs from its heading to the next heading.
-    string(FIND "${text}" "${heading}\n" start)
-    string(LENGTH "${heading}\n" heading_length)
-    math(EXPR start "${start} + ${heading_length}")
-    string(SUBSTRING "${text}" ${start} -1 body)
-    string(FIND "${body}" "\n## " end)
-    if(end GREATER -1)
-      string(SUBSTRING "${body}" 0 ${end} body)
-    endif()
-    string(STRIP "${body}" body)
-    string(REGEX REPLACE "\n  " "\n    " body "\n${body}")
-    string(REGEX REPLACE "\n- " "\n  * " body "${body}")
-    string(REGEX REPLACE "\n### ([^\n]*)" "\n  \\1:" body "${body}")
-
-    string(APPEND changelog "velto (${version}) unstable; urgency=medium\n${body}\n\n"
-                            " -- ${maintainer}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
-  endforeach()
-  if(changelog STREQUAL "")
+  if(NOT headings)
     message(FATAL_ERROR "${markdown} names no released version")
   endif()
+  foreach(heading IN LISTS headings)
+    string(REGEX REPLACE "^\n## \\[(.*)\\] - ([0-9-]+)$" "\\1;\\2" fields "${heading}")
+    list(GET fields 0 version)
+    list(GET fields 1 date)
+    velto_changelog_section("${text}" "${heading}" body)
+    velto_debian_changelog_entry("${version}" "${date}" "00:00:00" "${body}" "${maintainer}" entry)
+    string(APPEND changelog "${entry}")
+  endforeach()
   string(STRIP "${changelog}" changelog)
   # Rewritten only when it changes, so that an unchanged changelog is not
   # compressed again.

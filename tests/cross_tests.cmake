@@ -50,7 +50,7 @@ set(checker_exe "${velto_folder}/velto-check${CMAKE_EXECUTABLE_SUFFIX}")
 velto_emulated_command(checker_command "${checker_exe}")
 add_test(NAME e2e_checker_cases
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/checker_cases.py"
-          --checker "${checker_command}" --version "${PROJECT_VERSION}" --windows)
+          --checker "${checker_command}" --version "${VELTO_VERSION}" --windows)
 add_test(NAME e2e_checker_differential
   COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/e2e/checker_differential.py"
           --velto "${velto_command}" --checker "${checker_command}" --count 25 --emulated)
@@ -114,7 +114,7 @@ endif()
 if(WIN32)
   add_test(NAME package_zip
     COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/package/check_zip.py"
-            "${PROJECT_BINARY_DIR}" "${PROJECT_VERSION}")
+            "${PROJECT_BINARY_DIR}" "${VELTO_VERSION}")
 
   # velto.exe carries a version resource, which Explorer shows.
   add_test(NAME version_resource COMMAND "${CMAKE_OBJDUMP}" -h "$<TARGET_FILE:velto>")

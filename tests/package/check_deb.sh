@@ -4,10 +4,12 @@
 # the package's version, documents and the paths its man page names. Then
 # installs the same build under another prefix, where the man page must name
 # that prefix's manual.
-# usage: check_deb.sh BUILD_DIR VERSION
+# usage: check_deb.sh BUILD_DIR VERSION RELEASE
+# (VERSION is the build's, RELEASE the one project() names.)
 set -euo pipefail
 build_dir=$1
 version=$2
+release=$3
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -52,9 +54,24 @@ head -1 "$doc/copyright" | grep -F 'Format: https://www.debian.org/doc/packaging
   || fail "copyright is not in the machine-readable format"
 grep -F ' THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR' "$doc/copyright" >/dev/null \
   || fail "copyright lacks the licence text"
-# The changelog's newest entry is this version.
-zcat "$doc/changelog.gz" | head -1 | grep -F "velto ($version) " >/dev/null \
+# The changelog parses as Debian's, and its newest entry is this version.
+zcat "$doc/changelog.gz" > "$scratch/changelog"
+test "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" \
   || fail "changelog.gz does not begin with version $version"
+# Built while CHANGELOG.md lists unreleased changes, the package is a snapshot
+# that sorts after the release it builds on and before any release after it;
+# otherwise it is that release.
+unreleased=$(sed -n '/^## \[Unreleased\]/,/^## \[[0-9]/p' "$source_dir/CHANGELOG.md" | grep -c '^- ' || true)
+IFS=. read -r major minor patch <<< "$release"
+if ((unreleased > 0)); then
+  dpkg --compare-versions "$version" gt "$release" || fail "the snapshot $version does not sort after $release"
+  dpkg --compare-versions "$version" lt "$major.$minor.$((patch + 1))" \
+    || fail "the snapshot $version does not sort before the next release"
+  dpkg-parsechangelog -l "$scratch/changelog" -S Changes | grep -F "$(sed -n '/^## \[Unreleased\]/,$p' "$source_dir/CHANGELOG.md" | grep -m1 '^- ' | cut -c3-)" >/dev/null \
+    || fail "the snapshot's changelog entry lacks the unreleased changes"
+else
+  test "$version" = "$release" || fail "a release build carries $version, not $release"
+fi
 
 # The README's relative links lead to installed files.
 grep -o '](\([^)#:]*\))' "$doc/README.md" | sed 's/^](//; s/)$//' > "$scratch/links"
