@@ -77,13 +77,16 @@ function(velto_snapshot_version)
     string(REPLACE ":" "" compact_time "${time}")
     set(VELTO_VERSION "${PROJECT_VERSION}+git${compact_date}.${compact_time}.${hash}" PARENT_SCOPE)
     # A new commit makes a new version: configure again when HEAD moves.
-    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" rev-parse --absolute-git-dir
-                    OUTPUT_VARIABLE git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # (--git-path finds a branch's ref in a linked work tree too, where it
+    # lies in the main repository.)
     execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" symbolic-ref -q HEAD
                     OUTPUT_VARIABLE branch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    foreach(file IN ITEMS HEAD "${branch}" packed-refs)
-      if(NOT file STREQUAL "" AND EXISTS "${git_dir}/${file}")
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_dir}/${file}")
+    foreach(ref IN ITEMS HEAD ${branch} packed-refs)
+      execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" rev-parse --path-format=absolute
+                              --git-path "${ref}"
+                      OUTPUT_VARIABLE file OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(EXISTS "${file}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
       endif()
     endforeach()
   else()
