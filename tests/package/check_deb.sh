@@ -61,13 +61,14 @@ test "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" \
 # Built while CHANGELOG.md lists unreleased changes, the package is a snapshot
 # that sorts after the release it builds on and before any release after it;
 # otherwise it is that release.
-unreleased=$(sed -n '/^## \[Unreleased\]/,/^## \[[0-9]/p' "$source_dir/CHANGELOG.md" | grep -c '^- ' || true)
+sed -n '/^## \[Unreleased\]/,/^## \[[0-9]/p' "$source_dir/CHANGELOG.md" | grep '^- ' > "$scratch/unreleased" || true
 IFS=. read -r major minor patch <<< "$release"
-if ((unreleased > 0)); then
+if [[ -s "$scratch/unreleased" ]]; then
   dpkg --compare-versions "$version" gt "$release" || fail "the snapshot $version does not sort after $release"
   dpkg --compare-versions "$version" lt "$major.$minor.$((patch + 1))" \
     || fail "the snapshot $version does not sort before the next release"
-  dpkg-parsechangelog -l "$scratch/changelog" -S Changes | grep -F "$(sed -n '/^## \[Unreleased\]/,$p' "$source_dir/CHANGELOG.md" | grep -m1 '^- ' | cut -c3-)" >/dev/null \
+  first_change=$(head -1 "$scratch/unreleased" | cut -c3-)
+  dpkg-parsechangelog -l "$scratch/changelog" -S Changes | grep -F "$first_change" >/dev/null \
     || fail "the snapshot's changelog entry lacks the unreleased changes"
 else
   test "$version" = "$release" || fail "a release build carries $version, not $release"
