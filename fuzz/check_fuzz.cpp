@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "check/check_script.hpp"
+#include "front/report.hpp"
 #include "interp/let_statement.hpp"
 #include "interp/parse_file.hpp"
 #include "interp/whitespace.hpp"
@@ -27,7 +28,15 @@ bool hasVeltosForm(std::string_view message) {
         "Undefined variable: "}) {
     if (message.starts_with(prefix)) return message.find('\0') == std::string_view::npos;
   }
-  return message.ends_with(" [ValueError]") || message.ends_with(" [RangeDefect]");
+  if (message.ends_with(" [ValueError]") || message.ends_with(" [RangeDefect]")) return true;
+  // A report that reached its capacity leaves out each piece that no longer
+  // fits (" [", the kind, "]"), so a failure's message that fills nearly all
+  // of it may end anywhere.
+  constexpr std::size_t longestRaiseSiteLine = 100;
+  constexpr std::string_view reportPrefix = "Error: unhandled exception: ";
+  constexpr std::string_view longestEnding = " [RangeDefect]\n";
+  return longestRaiseSiteLine + reportPrefix.size() + message.size() + longestEnding.size() >=
+         velto::ReportBuffer::capacity;
 }
 
 }  // namespace

@@ -231,6 +231,20 @@ class Generator:
         return self.pick(b"", b"+", b"e5", b"_1", b"1._5", b"1e", b"1e_5", b"1.5.3", b"0x10", b"1 2", b"nan1",
                          b"infinity", b"--1", b"(1", b"1=2", b"a")
 
+    def spacing_text(self) -> bytes:
+        """A float that asks for at most 100,000 empty lines before a text
+        line: exponents of 8 and more would ask for up to 2**63 of them, each
+        written and flushed, which takes minutes (10**8 took a quarter of an
+        hour under the sanitizers)."""
+        while True:
+            text = self.float_text()
+            try:
+                lines = parse_float(text) / 30.0
+            except RaisedFailure:
+                return text
+            if not 100_000 < lines < 2.0**63:
+                return text
+
     def int_text(self) -> bytes:
         r = self.rng.random()
         if r < 0.7:
@@ -254,7 +268,7 @@ class Generator:
         s = self.space
         r = self.rng.random()
         if r < 0.35:
-            arguments = [self.float_text(), self.float_text(), self.int_text()]
+            arguments = [self.spacing_text(), self.float_text(), self.int_text()]
             if self.rng.random() < 0.05:
                 arguments = arguments[: self.rng.randint(0, 4)] + [b""] * self.rng.randint(0, 1)
             expression = b"rin(" + b",".join(s() + a + s() for a in arguments) + b")"
