@@ -62,12 +62,19 @@ function(velto_snapshot_version)
   endif()
 
   find_package(Git QUIET)
-  if(GIT_FOUND)
+  # Only a .git of its own (a folder, or a file in a linked work tree) names
+  # velto's commit: a tree without one may lie inside another repository.
+  if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC
                             "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" log -1
                             --date=format-local:%Y-%m-%d.%H:%M:%S --format=%cd.%H
                     OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
-                    RESULT_VARIABLE git_status ERROR_QUIET)
+                    RESULT_VARIABLE git_status ERROR_VARIABLE git_error)
+    if(NOT git_status EQUAL 0)
+      # Most often git's refusal of a work tree that another user owns.
+      message(WARNING "git cannot tell the commit of ${PROJECT_SOURCE_DIR}, so the version is "
+                      "${PROJECT_VERSION}+unreleased: ${git_error}")
+    endif()
   endif()
   if(GIT_FOUND AND git_status EQUAL 0
      AND commit MATCHES "^([0-9-]+)\\.([0-9:]+)\\.([0-9a-f]+)$")
@@ -78,11 +85,13 @@ function(velto_snapshot_version)
     string(REPLACE ":" "" compact_time "${time}")
     set(VELTO_VERSION "${PROJECT_VERSION}+git${compact_date}.${compact_time}.${hash}" PARENT_SCOPE)
     # A new commit makes a new version: configure again when HEAD moves.
-    # (--git-path finds a branch's ref in a linked work tree too, where it
-    # lies in the main repository.)
+    # The branch's own file is missing once its ref is packed (git gc), and
+    # a commit then writes only that file: the reflog, which every move of
+    # HEAD extends, covers it. (--git-path finds a branch's ref in a linked
+    # work tree too, where it lies in the main repository.)
     execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" symbolic-ref -q HEAD
                     OUTPUT_VARIABLE branch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    foreach(ref IN ITEMS HEAD ${branch} packed-refs)
+    foreach(ref IN ITEMS HEAD logs/HEAD ${branch} packed-refs)
       execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${PROJECT_SOURCE_DIR}" rev-parse --path-format=absolute
                               --git-path "${ref}"
                       OUTPUT_VARIABLE file OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -93,6 +102,12 @@ function(velto_snapshot_version)
   else()
     string(TIMESTAMP date "%Y-%m-%d" UTC)
     string(TIMESTAMP time "%H:%M:%S" UTC)
+    # A snapshot comes after its release, even where SOURCE_DATE_EPOCH is
+    # older: then a second after it, so that its changelog entry is newer.
+    if(date STRLESS VELTO_RELEASE_DATE)
+      set(date "${VELTO_RELEASE_DATE}")
+      set(time "00:00:01")
+    endif()
     set(VELTO_VERSION "${PROJECT_VERSION}+unreleased" PARENT_SCOPE)
   endif()
   set(VELTO_RELEASE_DATE "${date}" PARENT_SCOPE)

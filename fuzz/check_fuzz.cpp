@@ -31,12 +31,13 @@ bool hasVeltosForm(std::string_view message) {
   if (message.ends_with(" [ValueError]") || message.ends_with(" [RangeDefect]")) return true;
   // A report that reached its capacity leaves out each piece that no longer
   // fits (" [", the kind, "]"), so a failure's message that fills nearly all
-  // of it may end anywhere.
+  // of it may end anywhere. Only a numeral's failure quotes text that long.
   constexpr std::size_t longestRaiseSiteLine = 100;
   constexpr std::string_view reportPrefix = "Error: unhandled exception: ";
   constexpr std::string_view longestEnding = " [RangeDefect]\n";
-  return longestRaiseSiteLine + reportPrefix.size() + message.size() + longestEnding.size() >=
-         velto::ReportBuffer::capacity;
+  const bool fillsTheReport = longestRaiseSiteLine + reportPrefix.size() + message.size() + longestEnding.size() >=
+                              velto::ReportBuffer::capacity;
+  return fillsTheReport && (message.starts_with("invalid float: ") || message.starts_with("invalid integer: "));
 }
 
 }  // namespace
