@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "base/exit_path.hpp"
@@ -42,6 +43,32 @@ TEST(SignalsDeathTest, EachHandledSignalEndsWithItsLineAndStatus1) {
         testing::ExitedWithCode(1), testing::Eq(c.line + "exit procedure\n"));
   }
 }
+
+#if !defined(_WIN32)
+// While one handled signal is being handled the others are held back, so
+// that a second one cannot cut the first one's message short.
+TEST(SignalsDeathTest, EachHandlerHoldsBackEveryHandledSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const int handled[] = {SIGINT, SIGSEGV, SIGABRT, SIGFPE, SIGILL};
+  EXPECT_EXIT(
+      {
+        installSignalHandlers();
+        std::string loose;
+        for (const int signal : handled) {
+          struct sigaction action {};
+          if (sigaction(signal, nullptr, &action) != 0) loose += "no action for " + std::to_string(signal) + "\n";
+          for (const int held : handled) {
+            if (sigismember(&action.sa_mask, held) != 1) {
+              loose += std::to_string(held) + " not held while handling " + std::to_string(signal) + "\n";
+            }
+          }
+        }
+        writeAll(standardError, loose);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), testing::Eq(""));
+}
+#endif
 
 TEST(Signals, OtherNumbersAreUnknown) {
   EXPECT_EQ(signalMessage(SIGTERM), "unknown signal\n");

@@ -229,6 +229,12 @@ TEST(ParseFloat, RoundsLongNumeralsCorrectly) {
       {halfAboveOne + std::string(1000, '0'), 1.0},
       {halfAboveOne + std::string(500, '0') + "1", aboveOne},
       {halfAboveOne + std::string(1000, '0') + "1", aboveOne},  // decided 1,056 digits in
+      // A nonzero digit far past the cut counts even when only zeros follow
+      // it. (The underscore and the plus keep these from the library's
+      // direct read, so that the scanner's own route rounds them.)
+      {halfAboveOne + std::string(1000, '0') + "1_" + std::string(100, '0'), aboveOne},
+      {"+" + halfAboveOne + std::string(800, '0') + "3" + std::string(9, '0'), aboveOne},
+      {"-" + halfAboveOne + std::string(800, '0') + "3_0", -aboveOne},
       {"0." + std::string(1100, '0') + "1e1105", 1e4},
       {"1_000." + std::string(1200, '0') + "e-3", 1.0},
       {"0.1" + std::string(1000, '9') + "e-320", 2e-321},

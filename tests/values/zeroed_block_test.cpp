@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace velto {
 namespace {
@@ -44,6 +46,36 @@ TEST(ZeroedBlock, MovesHandOverTheMemory) {
   third = ZeroedBlock();
   EXPECT_EQ(third.as<char>(), nullptr);
   EXPECT_EQ(ZeroedBlock(0).as<char>(), nullptr);
+}
+
+// Heap-sized blocks of 256 lengths in a row, above the sizes the allocator
+// keeps in per-thread caches, so that their starts fall on every offset the
+// heap hands out: each is written whole, its last byte included, while its
+// neighbours live. A block that reached one byte past what it took from the
+// heap would break the heap's own bookkeeping, which freeing trips over.
+TEST(ZeroedBlock, HeapBlocksHoldEveryByteWithoutReachingPastTheirMemory) {
+  std::vector<ZeroedBlock> blocks;
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 2000; size < 2000 + 4 * 64; ++size) sizes.push_back(size);
+  for (const std::size_t size : sizes) blocks.emplace_back(size);
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const ZeroedBlock& block = blocks[i];
+    ASSERT_EQ(block.size(), sizes[i]);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block.as<char>()) % ZeroedBlock::alignment, 0u);
+    std::memset(block.as<unsigned char>(), static_cast<int>(0x5A + 2 * (i % 2)), block.size());
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE(sizes[i]);
+    const auto* bytes = blocks[i].as<unsigned char>();
+    const auto want = static_cast<unsigned char>(0x5A + 2 * (i % 2));
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizes[i], [want](unsigned char byte) { return byte == want; }));
+  }
+  // Freed in the order they were taken, then taken again: the heap is whole.
+  for (ZeroedBlock& block : blocks) block = ZeroedBlock();
+  for (const std::size_t size : sizes) {
+    const ZeroedBlock again(size);
+    EXPECT_EQ(again.as<unsigned char>()[size - 1], 0);
+  }
 }
 
 }  // namespace
