@@ -51,8 +51,8 @@ endfunction()
 # "+git", its commit's time (UTC) and the commit, which Debian's order puts
 # after the release and before the next one, newer commits later (SemVer
 # takes the part after "+" for build metadata); its date is its commit's.
-# Built outside a git work tree, it is "+unreleased", dated at configure time
-# (or at SOURCE_DATE_EPOCH).
+# Built from a tree without its own .git, or one that git refuses to read, it
+# is "+unreleased", dated at configure time (or at SOURCE_DATE_EPOCH).
 function(velto_snapshot_version)
   file(READ "${PROJECT_SOURCE_DIR}/CHANGELOG.md" changelog)
   velto_changelog_section("${changelog}" "\n## [Unreleased]" unreleased)
