@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/exit_path.hpp"
 #include "base/failure.hpp"
@@ -110,6 +115,49 @@ VarTable::Entry& VarTable::entry(std::uint64_t number) const {
   }
 }
 
+// The same slot as probe(), found a cache line of slots at a time: a store
+// compares every hash in the line and finds its free slots at once, so that
+// where its name lies in the line (home, pushed on, or absent with its home
+// taken) costs no branch, which for new names in a half full index goes
+// either way. Against probe(), 31 pairs: 1,000,000 let lines over 1,000,000
+// names 0.894x, 200,000 let lines of distinct names 0.913x, over 1,000 names
+// 0.996x (the table benchmark's 1,000 names 0.989x), 10,000 and 100,000
+// names no different. A text line's lookup keeps probe(): the entry's load
+// waits there for the slot's compare alone, where this puts the mask's
+// arithmetic before it (1,000,000 text lines over 1,000 names 1.055x, and
+// still 1.024x with the home slot tried first).
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline std::size_t VarTable::probeByLines(const Key& key) const {
+  static_assert(slotsPerLine == 8 && sizeof(Slot) == 8 && offsetof(Slot, hash) == 0);
+  const std::uint32_t hash = slotHash(key.hash);
+  const std::size_t at = home(key.hash);
+  std::size_t line = at & ~(slotsPerLine - 1);
+  // Two bits a slot, low one first: its hash equals the name's, its number
+  // is 0 (free). The slots before the home slot are not on the path.
+  unsigned onPath = ~0u << (2 * (at - line));
+  const __m128i wanted = _mm_set_epi32(0, static_cast<int>(hash), 0, static_cast<int>(hash));
+  for (;;) {
+    const auto* slot = reinterpret_cast<const __m128i*>(slots() + line);
+    const __m128i first = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_load_si128(slot), wanted),
+                                          _mm_cmpeq_epi32(_mm_load_si128(slot + 1), wanted));
+    const __m128i second = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_load_si128(slot + 2), wanted),
+                                           _mm_cmpeq_epi32(_mm_load_si128(slot + 3), wanted));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(first, second))) & onPath;
+    const unsigned free = (bits >> 1) & 0x5555u;
+    // The probe ends at the first free slot: only the hashes before it count.
+    for (unsigned matching = bits & 0x5555u & ((free & (0u - free)) - 1); matching != 0; matching &= matching - 1) {
+      const std::size_t k = static_cast<std::size_t>(std::countr_zero(matching)) / 2;
+      if (sameName(nameOf(entry(slots()[line + k].number - 1)), key.name)) return line + k;
+    }
+    if (free != 0) return line + static_cast<std::size_t>(std::countr_zero(free)) / 2;
+    line = (line + slotsPerLine) & (capacity_ - 1);
+    onPath = ~0u;
+  }
+}
+#else
+inline std::size_t VarTable::probeByLines(const Key& key) const { return probe(key); }
+#endif
+
 const Rin* VarTable::find(const Key& key) const {
   if (capacity_ == 0) return nullptr;
   const Slot& slot = slots()[probe(key)];
@@ -119,7 +167,7 @@ const Rin* VarTable::find(const Key& key) const {
 void VarTable::store(const Key& key, const Rin& record) {
   std::size_t at = 0;
   if (capacity_ != 0) {
-    at = probe(key);
+    at = probeByLines(key);
     if (const std::uint32_t number = slots()[at].number; number != 0) {
       entry(number - 1).record = record;
       lastStoreReplaced_ = true;

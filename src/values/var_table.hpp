@@ -120,6 +120,7 @@ class VarTable {
   std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
   Entry& entry(std::uint64_t number) const;
   std::size_t probe(const Key& key) const;
+  std::size_t probeByLines(const Key& key) const;
   Entry& addEntry(std::string_view name);
   const char* keepName(std::string_view name);
   void grow();

@@ -193,7 +193,8 @@ std::pair<std::string, std::string> namesSharingTheirSlotHash(std::size_t size) 
   }
 }
 
-// Stores `first`, then `second`: each keeps a record of its own.
+// Stores `first`, then `second`: each keeps a record of its own, and storing
+// either again replaces its own.
 void expectKeptApart(const std::string& first, const std::string& second) {
   VarTable table;
   table.store(first, rin(1, 0, 0));
@@ -202,6 +203,11 @@ void expectKeptApart(const std::string& first, const std::string& second) {
   EXPECT_EQ(table.size(), 2u);
   EXPECT_EQ(table.lookup(first).spacing, 1);
   EXPECT_EQ(table.lookup(second).spacing, 2);
+  table.store(second, rin(3, 0, 0));
+  table.store(first, rin(4, 0, 0));
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_EQ(table.lookup(first).spacing, 4);
+  EXPECT_EQ(table.lookup(second).spacing, 3);
 }
 
 TEST(VarTable, TellsApartNamesWhoseSlotsHoldTheSameHash) {
@@ -260,6 +266,11 @@ TEST(VarTable, FindsNamesWhoseProbesWrapRoundTheIndex) {
     }
   }
   EXPECT_EQ(table.size(), 2 * wrapping.size());
+  // Storing them again finds each past the end and the lines it was pushed
+  // through.
+  for (std::size_t i = 0; i < wrapping.size(); ++i) table.store(wrapping[i], rin(-static_cast<double>(i), 0, 0));
+  EXPECT_EQ(table.size(), 2 * wrapping.size());
+  for (std::size_t i = 0; i < wrapping.size(); ++i) EXPECT_EQ(table.lookup(wrapping[i]).spacing, -static_cast<double>(i));
 }
 
 TEST(VarTable, ContainsLookupAndReplacementBuildNoString) {
