@@ -144,7 +144,8 @@ VarTable::Entry& VarTable::entry(std::uint64_t number) const {
                                            _mm_cmpeq_epi32(_mm_load_si128(slot + 3), wanted));
     const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(first, second))) & onPath;
     const unsigned free = (bits >> 1) & 0x5555u;
-    // The probe ends at the first free slot: only the hashes before it count.
+    // The probe ends at the first free slot: only the hashes before it count
+    // (a free slot's is 0, which a name's can be too).
     for (unsigned matching = bits & 0x5555u & ((free & (0u - free)) - 1); matching != 0; matching &= matching - 1) {
       const std::size_t k = static_cast<std::size_t>(std::countr_zero(matching)) / 2;
       if (sameName(nameOf(entry(slots()[line + k].number - 1)), key.name)) return line + k;

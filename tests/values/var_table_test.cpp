@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -244,6 +245,22 @@ TEST(VarTable, TellsApartANameFromALongerOneThatBeginsWithItAndSharesItsSlotHash
     expectKeptApart(shorter, longer);
     expectKeptApart(longer, shorter);
   }
+}
+
+TEST(VarTable, KeepsNamesWhoseSlotHashIsZeroApartFromFreeSlots) {
+  // A free slot keeps 0 where a taken one keeps its name's hash: these names
+  // (found by search) hash to a top half of 0, so they share a home slot and
+  // only a slot's number tells them from the free slots after them.
+  const std::array<std::string_view, 3> names{"bVYRZbaa", "gy9vagaa", "A48qokaa"};
+  for (const std::string_view name : names) ASSERT_EQ(hashName(name) >> 32, 0u) << name;
+  VarTable table;
+  for (std::size_t i = 0; i < names.size(); ++i) table.store(names[i], rin(static_cast<double>(i), 0, 0));
+  table.store(names[1], rin(-1, 0, 0));
+  EXPECT_EQ(table.size(), names.size());
+  EXPECT_EQ(table.lookup(names[0]).spacing, 0);
+  EXPECT_EQ(table.lookup(names[1]).spacing, -1);
+  EXPECT_EQ(table.lookup(names[2]).spacing, 2);
+  EXPECT_EQ(table.find("gy9vagab"), nullptr);
 }
 
 TEST(VarTable, FindsNamesWhoseProbesWrapRoundTheIndex) {
