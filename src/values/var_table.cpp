@@ -127,7 +127,7 @@ VarTable::Entry& VarTable::entry(std::uint64_t number) const {
 // arithmetic before it (1,000,000 text lines over 1,000 names 1.055x, and
 // still 1.024x with the home slot tried first).
 #if defined(__SSE2__)
-[[gnu::always_inline]] inline std::size_t VarTable::probeByLines(const Key& key) const {
+[[gnu::always_inline]] inline VarTable::Probed VarTable::probeByLines(const Key& key) const {
   static_assert(slotsPerLine == 8 && sizeof(Slot) == 8 && offsetof(Slot, hash) == 0);
   const std::uint32_t hash = slotHash(key.hash);
   const std::size_t at = home(key.hash);
@@ -148,15 +148,20 @@ VarTable::Entry& VarTable::entry(std::uint64_t number) const {
     // (a free slot's is 0, which a name's can be too).
     for (unsigned matching = bits & 0x5555u & ((free & (0u - free)) - 1); matching != 0; matching &= matching - 1) {
       const std::size_t k = static_cast<std::size_t>(std::countr_zero(matching)) / 2;
-      if (sameName(nameOf(entry(slots()[line + k].number - 1)), key.name)) return line + k;
+      Entry& candidate = entry(slots()[line + k].number - 1);
+      if (sameName(nameOf(candidate), key.name)) return {line + k, &candidate};
     }
-    if (free != 0) return line + static_cast<std::size_t>(std::countr_zero(free)) / 2;
+    if (free != 0) return {line + static_cast<std::size_t>(std::countr_zero(free)) / 2, nullptr};
     line = (line + slotsPerLine) & (capacity_ - 1);
     onPath = ~0u;
   }
 }
 #else
-inline std::size_t VarTable::probeByLines(const Key& key) const { return probe(key); }
+inline VarTable::Probed VarTable::probeByLines(const Key& key) const {
+  const std::size_t at = probe(key);
+  const std::uint32_t number = slots()[at].number;
+  return {at, number == 0 ? nullptr : &entry(number - 1)};
+}
 #endif
 
 const Rin* VarTable::find(const Key& key) const {
@@ -168,12 +173,13 @@ const Rin* VarTable::find(const Key& key) const {
 void VarTable::store(const Key& key, const Rin& record) {
   std::size_t at = 0;
   if (capacity_ != 0) {
-    at = probeByLines(key);
-    if (const std::uint32_t number = slots()[at].number; number != 0) {
-      entry(number - 1).record = record;
+    const Probed probed = probeByLines(key);
+    if (probed.found != nullptr) {
+      probed.found->record = record;
       lastStoreReplaced_ = true;
       return;
     }
+    at = probed.at;
   }
   lastStoreReplaced_ = false;
   // A new name: the index stays at most half full with it, and at most a

@@ -120,7 +120,18 @@ class VarTable {
   std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
   Entry& entry(std::uint64_t number) const;
   std::size_t probe(const Key& key) const;
-  std::size_t probeByLines(const Key& key) const;
+  // A probe's end: the name's slot and entry, or the free slot it would take.
+  // Handing back the entry its compare confirmed spares a redefinition
+  // reading the slot again and working out the entry's address once more:
+  // 20 instructions a let line fewer (callgrind), and fewer registers kept
+  // across the name's compare. 1,000,000 let lines over 1,000 names 0.988x,
+  // 0.997x, 0.987x under the three layouts of bench/against-layouts (51 pairs
+  // each), over 10,000 and 100,000 names 0.989x-0.997x.
+  struct Probed {
+    std::size_t at;
+    Entry* found;
+  };
+  Probed probeByLines(const Key& key) const;
   Entry& addEntry(std::string_view name);
   const char* keepName(std::string_view name);
   void grow();
