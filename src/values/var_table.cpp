@@ -122,10 +122,10 @@ VarTable::Entry& VarTable::entry(std::uint64_t number) const {
 // either way. Against probe(), 31 pairs: 1,000,000 let lines over 1,000,000
 // names 0.894x, 200,000 let lines of distinct names 0.913x, over 1,000 names
 // 0.996x (the table benchmark's 1,000 names 0.989x), over 100,000 names
-// 0.977x, 10,000 names no different. A text line's lookup keeps probe(): the entry's load
-// waits there for the slot's compare alone, where this puts the mask's
-// arithmetic before it (1,000,000 text lines over 1,000 names 1.055x, and
-// still 1.024x with the home slot tried first).
+// 0.977x, 10,000 names no different. A text line's lookup keeps probe(): the
+// entry's load waits there for the slot's compare alone, where this puts the
+// mask's arithmetic before it (1,000,000 text lines over 1,000 names 1.055x,
+// and still 1.024x with the home slot tried first).
 #if defined(__SSE2__)
 [[gnu::always_inline]] inline VarTable::Probed VarTable::probeByLines(const Key& key) const {
   static_assert(slotsPerLine == 8 && sizeof(Slot) == 8 && offsetof(Slot, hash) == 0);
